@@ -1,0 +1,5 @@
+// The eyes above the playfield.
+#pragma once
+
+void closeEyes();
+void updateEyes();

@@ -1,0 +1,20 @@
+// The flying objects.
+#pragma once
+
+#include <cstdint>
+
+#include "game/play_state.h"
+
+extern const uint8_t LETTER_FREQUENCY[100];
+extern const uint8_t LETTER_VALUE[26];
+
+enum class ObjectStyle { normal, highlight };
+
+void spawnObjects();
+void stepObjects();
+void drawObject(int16_t x, int16_t y, ObjectKind kind, ObjectStyle style);
+ObjectKind randomKind();
+void respawnObject(int slot);
+void addRandomObject();
+// The velocity and entry position of a fresh object (respawnObject steps 2 and 3).
+void launchObject(int slot);

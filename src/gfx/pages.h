@@ -1,0 +1,5 @@
+// The standard framed page and the intro page.
+#pragma once
+
+void showStandardPage();
+void showIntroPage();

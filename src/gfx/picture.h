@@ -1,0 +1,22 @@
+// The picture file quorblex.pic and the four sprite banks.
+#pragma once
+
+#include <cstdint>
+
+// 30 x 30 bytes, pixel (u, v) at byte u + 30 * v; 0 is transparent.
+using Sprite = uint8_t*;
+constexpr int SPRITE_SIZE = 30;
+constexpr int SPRITE_BYTES = 900;
+constexpr int PICTURE_RECORDS = 153;
+
+extern Sprite HeroRightSprites[36];
+extern Sprite HeroDownSprites[36];
+extern Sprite HeroUpSprites[36];
+extern Sprite GlyphSprites[45];
+
+// glyphIndex values of the signs.
+constexpr uint8_t GLYPH_QUESTION = 36, GLYPH_EXCLAMATION = 37, GLYPH_SLASH = 38, GLYPH_MINUS = 39,
+                  GLYPH_PLUS = 40, GLYPH_STAR = 41, GLYPH_COLON = 42, GLYPH_COMMA = 43,
+                  GLYPH_PERIOD = 44;
+
+void loadPictureFile();

@@ -1,0 +1,33 @@
+// The lowest drawing layer: video modes, the two pages, pixel access, fills,
+// copies, the palette, the retrace, and the frame, ramp and disc primitives.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/host.h"
+
+// A 320 x 200 picture of palette indices; pixel (x, y) is byte y * 320 + x.
+using Page = uint8_t*;
+
+constexpr int SCREEN_WIDTH = 320;
+constexpr int SCREEN_HEIGHT = 200;
+constexpr int PAGE_BYTES = 64000;
+
+extern Page BackBuffer;
+extern uint16_t rowOffset[200];
+
+void buildRowTable();
+void setGraphicsMode();
+void setTextMode();
+void waitRetrace();
+void clearPage(uint8_t colour, Page page);
+void putPixel(int16_t x, int16_t y, uint8_t colour, Page page);
+uint8_t getPixel(int16_t x, int16_t y, Page page);
+void setPaletteEntry(uint8_t index, uint8_t red, uint8_t green, uint8_t blue);
+void getPaletteEntry(uint8_t index, uint8_t& red, uint8_t& green, uint8_t& blue);
+void allocBackBuffer();
+void copyPage(const uint8_t* source, Page destination);
+void drawFrame(int16_t x1, int16_t y1, int16_t x2, int16_t y2, Page page);
+void paintRampPage();
+void stampDisc(int16_t x, int16_t y, int16_t size, uint8_t colour);
+void fillSpan(int16_t x, int16_t y, int16_t count, uint8_t colour, Page page);

@@ -1,0 +1,34 @@
+// Inside the host layer: the one 48 kHz mono audio stream that the speaker
+// and the music share. Every change is stamped with the machine time at which
+// the program made it and takes effect at that exact sample.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "machine.h"
+
+namespace host::audio {
+
+constexpr int SAMPLE_RATE = 48000;
+
+// The sample at which time t falls: floor(t * 48000 / 1e9).
+int64_t sampleAt(Nanos t);
+
+// Starts the stream. With a device the window machine plays it live; without
+// one (or when none can be opened) the stream is only rendered on demand.
+void open(bool useDevice);
+// The speaker: a band-limited square wave of hz Hz from time t (0 = silent).
+void tone(Nanos t, uint16_t hz);
+// Loads and starts a module, looping for ever; 0 when it plays.
+int musicStart(Nanos t, const std::string& hostPath);
+bool musicPlaying();
+void musicVolumes(Nanos t, const uint8_t volumes[4]);
+void musicStop(Nanos t);
+// Renders the stream up to time t into the capture file, when one is set.
+void renderUntil(Nanos t);
+// Sets the capture file (16-bit mono WAV), written by close().
+void captureTo(const std::string& wavPath);
+void close(Nanos t);
+
+}  // namespace host::audio

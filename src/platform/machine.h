@@ -1,0 +1,89 @@
+// Inside the host layer: the state both machines share and the interface
+// each of them implements. Game code never includes this header.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace host {
+
+// Time is counted in nanoseconds from the start of the machine.
+using Nanos = int64_t;
+
+// Retrace n starts at n / 70.086 s, exactly: floor(n * 1e12 / 70086) ns.
+Nanos retraceStart(int64_t n);
+// The first retrace that starts strictly after t.
+int64_t nextRetraceAfter(Nanos t);
+
+struct TextCell {
+  uint8_t character = ' ';
+  uint8_t attribute = 0x07;
+};
+
+// One key in the BIOS buffer: ascii 0 means an extended key with its scan code.
+struct BufferedKey {
+  uint8_t ascii = 0;
+  uint8_t scan = 0;
+};
+
+struct HostState {
+  uint8_t mode = 0x03;
+  uint8_t dac[256][3] = {};
+  TextCell text[25][80];
+  int cursorRow = 0, cursorColumn = 0;
+  // The console's current text attribute (bright white on black: the exit
+  // effect of the game fades DAC entry 63, which bright white text shows).
+  uint8_t textAttribute = 0x0F;
+
+  // The BIOS keyboard buffer: 15 keys deep; a key pressed into a full buffer
+  // is dropped. pendingScan holds the scan code after a 0 was read.
+  BufferedKey keys[15];
+  int keyHead = 0, keyCount = 0;
+  int pendingScan = -1;
+
+  // Mouse: pointer at screen pixel (mouseX, mouseY), buttons bit 0 left, bit 1 right.
+  bool mousePresent = true;
+  int mouseX = 0, mouseY = 0, mouseButtons = 0;
+  int rangeX1 = 0, rangeX2 = 639, rangeY1 = 0, rangeY2 = 199;  // driver units
+};
+
+HostState& state();
+
+// Puts one key into the buffer (dropped when 15 are waiting).
+void pushKey(uint8_t ascii, uint8_t scan);
+
+// The picture the display shows now, in true colour (0xRRGGBB per pixel):
+// 320 x 200 in graphics mode, 720 x 400 in text mode.
+void renderDisplay(std::vector<uint32_t>& rgb, int& width, int& height);
+
+// The 25 lines of the text screen, trailing spaces cut.
+std::vector<std::string> textScreenLines();
+
+// Appends one line "T WHAT" to the event log (virtual machine only; the
+// window machine ignores it). T is the machine's time.
+void logEvent(const std::string& what);
+
+class Machine {
+ public:
+  virtual ~Machine() = default;
+  virtual Nanos now() = 0;
+  // Waits until time t (sleeps, or moves the virtual clock), handling input
+  // and showing the picture meanwhile.
+  virtual void waitUntil(Nanos t) = 0;
+  // A key test found no key waiting.
+  virtual void idle() = 0;
+  // Called after every DAC write and video-mode change.
+  virtual void displayChanged() {}
+  virtual void log(const std::string& line) { (void)line; }
+  // Last words before the process ends with this status.
+  virtual void finish(int status) = 0;
+};
+
+Machine& machine();
+
+std::unique_ptr<Machine> makeVirtualMachine();
+std::unique_ptr<Machine> makeWindowMachine();
+
+}  // namespace host

@@ -1,0 +1,84 @@
+// DOS file services and the runtime's text and record files built on them.
+//
+// Paths are DOS paths: "quorblex.pic" is in the process's current directory;
+// "c:\zentrova\quorblex\quorblex.top" is <drive C>/zentrova/quorblex/quorblex.top,
+// drive C being the folder named by QUORBLEX_DRIVE_C, else
+// $XDG_DATA_HOME/quorblex/drive_c (~/.local/share/quorblex/drive_c).
+// Names are matched in lower case, as DOS did not tell case apart.
+//
+// Every call returns a DOS error number: 0 done, 2 file not found, 3 path not
+// found, 5 access denied, 6 invalid handle, 100 a record not read whole,
+// 101 data not written whole, 103 file not open.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The host path a DOS path stands for.
+std::string dosHostPath(std::string_view dosPath);
+
+int dosMakeFolder(std::string_view dosPath);
+int dosErase(std::string_view dosPath);
+// Gives file `from` the name `to`, replacing a file of that name in one step,
+// so that at any moment `to` is either the old file or the new one.
+int dosReplace(std::string_view from, std::string_view to);
+
+// A text file as the runtime kept it: lines end with CR LF or LF alone, a
+// Ctrl-Z (26) ends the file, a line longer than 255 characters is cut to 255
+// (the rest of it is skipped).
+class TextFile {
+ public:
+  TextFile() = default;
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+  ~TextFile();
+
+  int openRead(std::string_view dosPath);
+  // Creates (or replaces) the file. With safeReplace the lines go to a
+  // temporary file in the same folder that close() flushes to disk and
+  // renames over the old one, so a stop part way never leaves half a file.
+  int create(std::string_view dosPath, bool safeReplace = false);
+  // At the end of the file (or at a Ctrl-Z).
+  int atEnd(bool& end);
+  // Reads the next line (without its end). Past the end it reads "".
+  int readLine(std::string& line);
+  // Writes the line and CR LF.
+  int writeLine(std::string_view line);
+  int close();
+  bool isOpen() const { return fd_ >= 0; }
+
+ private:
+  int fill();
+  int fd_ = -1;
+  bool writing_ = false;
+  bool eof_ = false;
+  std::string buffer_;
+  std::size_t pos_ = 0;
+  std::string path_, tempPath_;
+};
+
+// A file of fixed-size records (the runtime's typed file).
+class RecordFile {
+ public:
+  explicit RecordFile(uint16_t recordSize) : recordSize_(recordSize) {}
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+  ~RecordFile();
+
+  int openRead(std::string_view dosPath);
+  int create(std::string_view dosPath);
+  int atEnd(bool& end);
+  // Reads one record; 100 when fewer than recordSize bytes are left.
+  int read(void* record);
+  // Writes one record; 101 when it could not be written whole.
+  int write(const void* record);
+  // Flushes the file's data to the disk (DOS's commit-file call).
+  int commit();
+  int close();
+  bool isOpen() const { return fd_ >= 0; }
+
+ private:
+  uint16_t recordSize_;
+  int fd_ = -1;
+};

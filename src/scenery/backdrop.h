@@ -1,0 +1,36 @@
+// The waving logo behind the playfield and the cycling background colours.
+#pragma once
+
+#include <cstdint>
+
+constexpr int LOGO_PATH_POINTS = 504;
+// The pen path, points 1..504 (index 0 unused): x values, then y values.
+extern const int16_t LogoPathX[LOGO_PATH_POINTS + 1];
+extern const int16_t LogoPathY[LOGO_PATH_POINTS + 1];
+
+constexpr int16_t COLUMN_END = 1000;
+// The number of entries sampleLogo stores with the stored path (pixels plus
+// one terminator per column 50..270).
+extern const int LOGO_SAMPLE_CAPACITY;
+// The entry before which drawBackdrop runs stepObjects: the terminator of the
+// column nearest the middle of the logo.
+extern const int LOGO_SAMPLE_SPLIT;
+
+struct LogoSample {
+  int16_t* rowOffsets;  // entries 1..LOGO_SAMPLE_CAPACITY
+  uint8_t* colours;
+};
+extern LogoSample logoSample;
+
+extern int16_t upperWave[320], lowerWave[320];
+extern int16_t upperAmp[320], lowerAmp[320];
+// rowMap[j][k + 20] for amplitude j 0..50 and row offset k -20..20.
+extern int16_t rowMap[51][41], rowMapBelow[51][41];
+extern uint16_t wavePhase;
+
+void drawLogo();
+void sampleLogo();
+void buildWaveTables();
+void resetBackdrop();
+void drawBackdrop();
+void advanceBackdrop();

@@ -1,0 +1,20 @@
+// Program entry, command-line switches, the frame loop and the exit.
+#pragma once
+
+// The whole program: start-up, frame loop, exit. Never returns.
+[[noreturn]] void runProgram(int argc, char** argv);
+
+// Start-up step 8: "-f", "-df", "-s", later ones overriding earlier ones.
+void applySwitches(int argc, char** argv);
+
+// Runs frames until one ends with ESC in lastKey.
+void runFrameLoop();
+
+// One frame of play (steps 1 to 15); the caller tests lastKey for ESC.
+void runFrame();
+
+// The palette fade at the end of the loop, then exitWithCredits.
+[[noreturn]] void fadeOutAndExit();
+
+// Text mode, the credit lines and their glow, the music faded; exit 0.
+[[noreturn]] void exitWithCredits();
