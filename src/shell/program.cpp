@@ -1,0 +1,131 @@
+// The spine of the program: start-up in its fixed order, the command-line
+// switches and the frame loop with its key dispatch.
+#include "shell/program.h"
+
+#include <cstring>
+
+#include "game/eyes.h"
+#include "game/hero.h"
+#include "game/lives.h"
+#include "game/objects.h"
+#include "game/play_state.h"
+#include "game/word_lists.h"
+#include "gfx/pages.h"
+#include "gfx/palette.h"
+#include "gfx/picture.h"
+#include "gfx/screen.h"
+#include "help/help_viewer.h"
+#include "help/mouse.h"
+#include "platform/host.h"
+#include "scenery/backdrop.h"
+#include "scenery/sky_bars.h"
+#include "scenery/title.h"
+#include "shell/dialogs.h"
+#include "shell/keyboard.h"
+#include "shell/settings.h"
+
+void applySwitches(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "-f") == 0) {
+      playState.speedMode = SPEED_FAST;
+    } else if (std::strcmp(argv[i], "-df") == 0) {
+      playState.speedMode = SPEED_TURBO;
+    } else if (std::strcmp(argv[i], "-s") == 0) {
+      playState.soundEffects = 0;
+    }
+  }
+}
+
+// Key dispatch: at most one key per frame. Returns the hero's step for the frame.
+static int16_t dispatchKey() {
+  int16_t step = 1;
+  switch (lastKey) {
+    case 27: quitDialog(); break;
+    case 49: case 79: playState.heroDirection = DIR_DOWN_LEFT; break;
+    case 50: case 80: playState.heroDirection = DIR_DOWN; break;
+    case 51: case 81: playState.heroDirection = DIR_DOWN_RIGHT; break;
+    case 52: case 75: playState.heroDirection = DIR_LEFT; break;
+    case 54: case 77: playState.heroDirection = DIR_RIGHT; break;
+    case 55: case 71: playState.heroDirection = DIR_UP_LEFT; break;
+    case 56: case 72: playState.heroDirection = DIR_UP; break;
+    case 57: case 73: playState.heroDirection = DIR_UP_RIGHT; break;
+    case 59: showHelp(); break;
+    case 60: soundToggle(); break;
+    case 13: playState.heroDirection = DIR_STOP; break;
+    case 32: closeEyes(); break;
+    case 9: step = 5; break;  // a dash in the current direction, this frame only
+    case 61: speedMenu(); break;
+    default: break;
+  }
+  return step;
+}
+
+void runFrame() {
+  playState.checkResult = CHECK_PREFIX;
+  for (int16_t y = 14; y <= 175; ++y) fillSpan(19, y, 282, RowColourTable[y], BackBuffer);
+  drawFrame(19, 14, 300, 175, BackBuffer);
+  stepSkyBars();
+  drawFirstSkyBar();
+  // At normal speed the backdrop runs the objects part way through the logo.
+  if (playState.speedMode == SPEED_NORMAL) {
+    drawBackdrop();
+  } else {
+    stepObjects();
+  }
+  updateEyes();
+  pollKey();
+  int16_t step = dispatchKey();
+  moveHero(step);
+  drawSecondSkyBar();
+  advanceBackdrop();
+  waitRetrace();
+  copyPage(BackBuffer, VIDEO_PAGE);
+  // A hopeless word costs the life only once the frame that made it is shown.
+  if (playState.checkResult == CHECK_NONE) badWord();
+  addRandomObject();
+}
+
+void runFrameLoop() {
+  do {
+    runFrame();
+  } while (lastKey != 27);
+}
+
+void fadeOutAndExit() {
+  setPaletteEntry(0, 0, 0, 0);
+  copyPage(BackBuffer, VIDEO_PAGE);
+  static uint8_t saved[256][3];
+  for (int i = 0; i < 256; ++i) getPaletteEntry(static_cast<uint8_t>(i), saved[i][0], saved[i][1], saved[i][2]);
+  // 64 levels with no wait between them; the last one leaves the palette black.
+  for (int level = 63; level >= 0; --level) {
+    for (int i = 0; i < 256; ++i) {
+      setPaletteEntry(static_cast<uint8_t>(i), static_cast<uint8_t>(saved[i][0] * level / 64),
+                      static_cast<uint8_t>(saved[i][1] * level / 64),
+                      static_cast<uint8_t>(saved[i][2] * level / 64));
+    }
+  }
+  exitWithCredits();
+}
+
+[[noreturn]] void runProgram(int argc, char** argv) {
+  hostStart(argc, argv);
+  buildRowTable();
+  initMouse();
+  hostRandomize();
+  hostSetBreakCheck(false);
+  loadSettings();
+  playState.speedMode = SPEED_NORMAL;
+  playState.soundEffects = 1;
+  applySwitches(argc, argv);
+  setGraphicsMode();
+  allocBackBuffer();
+  loadPictureFile();
+  loadWordLists();
+  playTitleSequence();
+  initColours();
+  showIntroPage();
+  clearPage(0, VIDEO_PAGE);
+  newGame();
+  runFrameLoop();
+  fadeOutAndExit();
+}
