@@ -36,8 +36,7 @@ void applySwitches(int argc, char** argv) {
   }
 }
 
-// Key dispatch: at most one key per frame. Returns the hero's step for the frame.
-static int16_t dispatchKey() {
+int16_t dispatchKey() {
   int16_t step = 1;
   switch (lastKey) {
     case 27: quitDialog(); break;

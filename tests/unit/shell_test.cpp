@@ -1,0 +1,111 @@
+// The command-line switches, the keyboard operations and the frame loop's
+// direction keys.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/play_state.h"
+#include "platform/host.h"
+#include "platform/machine.h"
+#include "shell/keyboard.h"
+#include "shell/program.h"
+
+namespace {
+
+struct SwitchCase {
+  std::vector<std::string> args;
+  SpeedMode speed;
+  uint8_t soundEffects;
+};
+
+class SwitchesTest : public testing::TestWithParam<SwitchCase> {};
+
+TEST_P(SwitchesTest, LaterSwitchesOverrideEarlierOnes) {
+  const SwitchCase& c = GetParam();
+  std::vector<std::string> storage{"quorblex"};
+  storage.insert(storage.end(), c.args.begin(), c.args.end());
+  std::vector<char*> argv;
+  for (auto& s : storage) argv.push_back(s.data());
+  playState.speedMode = SPEED_NORMAL;
+  playState.soundEffects = 1;
+  applySwitches(static_cast<int>(argv.size()), argv.data());
+  EXPECT_EQ(playState.speedMode, c.speed);
+  EXPECT_EQ(playState.soundEffects, c.soundEffects);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SwitchesTest,
+    testing::Values(SwitchCase{{}, SPEED_NORMAL, 1}, SwitchCase{{"-f"}, SPEED_FAST, 1},
+                    SwitchCase{{"-df"}, SPEED_TURBO, 1}, SwitchCase{{"-f", "-df"}, SPEED_TURBO, 1},
+                    SwitchCase{{"-df", "-f"}, SPEED_FAST, 1}, SwitchCase{{"-s"}, SPEED_NORMAL, 0},
+                    SwitchCase{{"-S", "-F", "-DF", "f", "-ff", ""}, SPEED_NORMAL, 1},
+                    SwitchCase{{"-s", "-df", "x"}, SPEED_TURBO, 0}));
+
+TEST(Keyboard, PollKeyTakesOneKeyAndExtendedKeysAsTheirScanCode) {
+  flushKeys();
+  host::pushKey('a', 0);
+  host::pushKey(0, 59);  // F1
+  pollKey();
+  EXPECT_EQ(lastKey, 'a');
+  pollKey();
+  EXPECT_EQ(lastKey, 59) << "an extended key is its scan code";
+  pollKey();
+  EXPECT_EQ(lastKey, NO_KEY);
+}
+
+TEST(Keyboard, FlushAndWaitLeaveNoKeyBehind) {
+  host::pushKey('x', 0);
+  host::pushKey('y', 0);
+  flushKeys();
+  EXPECT_EQ(lastKey, NO_KEY);
+  EXPECT_FALSE(hostKeyPressed());
+  host::pushKey('1', 0);
+  host::pushKey('2', 0);
+  waitKey();
+  EXPECT_EQ(lastKey, NO_KEY);
+  EXPECT_FALSE(hostKeyPressed()) << "waitKey discards the keys typed after the first";
+}
+
+struct DirectionCase {
+  KeyCode key;
+  HeroDirection direction;
+};
+
+class DirectionKeysTest : public testing::TestWithParam<DirectionCase> {};
+
+TEST_P(DirectionKeysTest, SetTheHeroDirection) {
+  playState.heroDirection = DIR_RIGHT;
+  if (GetParam().direction == DIR_RIGHT) playState.heroDirection = DIR_LEFT;
+  lastKey = GetParam().key;
+  EXPECT_EQ(dispatchKey(), 1);
+  EXPECT_EQ(playState.heroDirection, GetParam().direction);
+}
+
+// The digits follow the keypad's layout; the scan codes are the keypad's keys
+// with Num Lock off, and the characters that share those codes act the same.
+INSTANTIATE_TEST_SUITE_P(
+    Table, DirectionKeysTest,
+    testing::Values(DirectionCase{'1', DIR_DOWN_LEFT}, DirectionCase{79, DIR_DOWN_LEFT},
+                    DirectionCase{'2', DIR_DOWN}, DirectionCase{80, DIR_DOWN},
+                    DirectionCase{'3', DIR_DOWN_RIGHT}, DirectionCase{81, DIR_DOWN_RIGHT},
+                    DirectionCase{'4', DIR_LEFT}, DirectionCase{75, DIR_LEFT},
+                    DirectionCase{'6', DIR_RIGHT}, DirectionCase{77, DIR_RIGHT},
+                    DirectionCase{'7', DIR_UP_LEFT}, DirectionCase{71, DIR_UP_LEFT},
+                    DirectionCase{'8', DIR_UP}, DirectionCase{'H', DIR_UP},
+                    DirectionCase{'9', DIR_UP_RIGHT}, DirectionCase{73, DIR_UP_RIGHT},
+                    DirectionCase{13, DIR_STOP}));
+
+TEST(DispatchKey, TabDashesAndOtherKeysDoNothing) {
+  playState.heroDirection = DIR_UP;
+  for (KeyCode key : {KeyCode('5'), KeyCode('a'), NO_KEY, KeyCode(0)}) {
+    lastKey = key;
+    EXPECT_EQ(dispatchKey(), 1) << "key " << int(key);
+    EXPECT_EQ(playState.heroDirection, DIR_UP) << "key " << int(key) << " must not steer";
+  }
+  lastKey = 9;
+  EXPECT_EQ(dispatchKey(), 5) << "Tab is a step of 5 for this frame";
+  EXPECT_EQ(playState.heroDirection, DIR_UP);
+}
+
+}  // namespace
