@@ -1,0 +1,170 @@
+// The start of a game, the loss of a life, game over, and the status bar.
+#include "game/lives.h"
+
+#include "game/objects.h"
+#include "game/pickups.h"
+#include "game/play_state.h"
+#include "gfx/fonts.h"
+#include "gfx/palette.h"
+#include "gfx/picture.h"
+#include "gfx/screen.h"
+#include "platform/host.h"
+#include "scenery/backdrop.h"
+#include "scenery/sky_bars.h"
+#include "scores/high_scores.h"
+#include "shell/keyboard.h"
+
+namespace {
+
+constexpr const char* BAD_WORD_MESSAGE = "Ai! That will never work!";
+constexpr int16_t STATUS_TOP = 176, STATUS_BOTTOM = 198;
+
+int16_t clampObjectCount(int32_t score) {
+  int32_t n = score / 10;
+  if (n < 10) n = 10;
+  if (n > 40) n = 40;
+  return static_cast<int16_t>(n);
+}
+
+// Rows y0..y1 from x, width pixels wide, each row in its own row number.
+void fillRowColoured(int16_t x, int16_t width, int16_t y0, int16_t y1, Page page) {
+  for (int16_t y = y0; y <= y1; ++y) fillSpan(x, y, width, static_cast<uint8_t>(y), page);
+}
+
+// 25 random points in the hero's box on the screen: those showing the hero's
+// colours take the background colour of their row.
+void dissolvePass() {
+  const PlayState& s = playState;
+  for (int k = 0; k < 25; ++k) {
+    const int x = s.heroX + hostRandom(30);
+    const int y = s.heroY + hostRandom(30);
+    if (x < 0 || x > 319 || y < 0 || y > 199) continue;
+    const int16_t sx = static_cast<int16_t>(x), sy = static_cast<int16_t>(y);
+    const uint8_t c = getPixel(sx, sy, VIDEO_PAGE);
+    if (c >= 220 && c <= 224) putPixel(sx, sy, RowColourTable[y], VIDEO_PAGE);
+  }
+  const int wait = 25 - 10 * s.speedMode;
+  hostDelay(static_cast<uint16_t>(wait > 0 ? wait : 0));
+}
+
+}  // namespace
+
+void newGame() {
+  PlayState& s = playState;
+  s.lives = 3;
+  s.score = 0;
+  s.word.clear();
+  s.eyes.assign("open");
+  s.eyesTimer = 0;
+  s.burst = 0;
+  resetBackdrop();
+  resetSkyBars();
+  s.heroX = -10;
+  s.heroY = static_cast<int16_t>(17 + hostRandom(130));
+  s.heroFrame = 0;
+  s.heroDirection = DIR_RIGHT;
+  s.objectCount = 10;
+  spawnObjects();
+  drawStatusBar();
+}
+
+void badWord() {
+  PlayState& s = playState;
+  s.burst = 0;
+  drawSmallText(BAD_WORD_MESSAGE, 81, 193, 237, VIDEO_PAGE);
+  drawSmallText(BAD_WORD_MESSAGE, 80, 193, 239, VIDEO_PAGE);
+  for (int k = 0; k < 100; ++k) {
+    // The pitch is drawn only when the tone sounds.
+    if (s.soundEffects == 1) effectTone(static_cast<uint16_t>(400 + hostRandom(200)));
+    dissolvePass();
+    hostNoSound();
+    dissolvePass();
+  }
+  hostDelay(1000);
+  --s.lives;
+  if (s.lives < 0) {
+    gameOver();
+    return;
+  }
+  s.objectCount = clampObjectCount(s.score);
+  showLives(s.lives);
+  s.word.clear();
+  showWord();
+  spawnObjects();
+}
+
+void gameOver() {
+  PlayState& s = playState;
+  // The banner goes over the picture the player sees, crumbled hero and all.
+  copyPage(VIDEO_PAGE, BackBuffer);
+  for (int b = 1; b <= 7; ++b) {
+    const bool words = b % 2 == 1;
+    for (int16_t y = 30; y <= 60; ++y) fillSpan(40, y, 240, static_cast<uint8_t>(y + 29), BackBuffer);
+    drawFrame(40, 30, 279, 60, BackBuffer);
+    if (words) drawBigText("game over", 70, 34, 2, BackBuffer);
+    waitRetrace();
+    copyPage(BackBuffer, VIDEO_PAGE);
+    if (words) {
+      for (int n = 1; n <= 20; ++n) {
+        effectTone(static_cast<uint16_t>(1000 - 25 * n));
+        hostDelay(20);
+        hostNoSound();
+      }
+    } else {
+      hostDelay(200);
+    }
+  }
+  hostDelay(500);
+  if (s.score > 0) enterHighScore();
+
+  fillRowColoured(60, 200, 72, 127, VIDEO_PAGE);
+  drawFrame(60, 72, 259, 127, VIDEO_PAGE);
+  drawBigText("again?", 100, 75, 1, VIDEO_PAGE);
+  drawBigText("y/n", 120, 102, 1, VIDEO_PAGE);
+
+  // Keys are tested without a pause in between; anything but y or n is
+  // ignored.
+  for (;;) {
+    pollKey();
+    if (lastKey == 'N' || lastKey == 'n') {
+      lastKey = 27;  // the frame loop ends after this frame
+      return;
+    }
+    if (lastKey == 'Y' || lastKey == 'y') {
+      newGame();
+      return;
+    }
+  }
+}
+
+void showLives(int16_t lives) {
+  fillRowColoured(40, 24, STATUS_TOP, STATUS_BOTTOM, BackBuffer);
+  // One digit: any count of nine or more shows as 9. The counter itself is
+  // not capped, so extra lives beyond nine are kept.
+  const int digit = lives < 0 ? 0 : (lives > 9 ? 9 : lives);
+  const uint8_t* sprite = GlyphSprites[26 + digit];
+  if (sprite == nullptr) return;
+  for (int u = 0; u < SPRITE_SIZE; ++u) {
+    for (int v = 0; v < SPRITE_SIZE; ++v) {
+      const int y = 176 + v;
+      if (y > 199) continue;  // the glyph's lower rows run off the screen
+      const uint8_t p = sprite[u + SPRITE_SIZE * v];
+      if (p != 0) putPixel(static_cast<int16_t>(40 + u), static_cast<int16_t>(y), p, BackBuffer);
+    }
+  }
+}
+
+void drawStatusBar() {
+  paintRampPage();
+  const uint8_t* icon = HeroRightSprites[7];
+  if (icon != nullptr) {
+    for (int u = 0; u < SPRITE_SIZE; ++u) {
+      for (int v = 0; v < 20; ++v) {
+        const uint8_t p = icon[u + SPRITE_SIZE * v];
+        if (p != 0) putPixel(static_cast<int16_t>(15 + u), static_cast<int16_t>(177 + v), p, BackBuffer);
+      }
+    }
+  }
+  showLives(playState.lives);
+  showScore();
+}

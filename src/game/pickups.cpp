@@ -1,0 +1,151 @@
+// Pick-ups, the word and its stars, scoring, and the word and score lines.
+#include "game/pickups.h"
+
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "game/lives.h"
+#include "game/objects.h"
+#include "game/play_state.h"
+#include "game/word_lists.h"
+#include "gfx/fonts.h"
+#include "gfx/screen.h"
+#include "platform/host.h"
+
+namespace {
+
+constexpr int16_t STATUS_TOP = 176, STATUS_BOTTOM = 198;
+constexpr int16_t WORD_X = 80, WORD_WIDTH = 120;
+constexpr int16_t SCORE_X = 200, SCORE_WIDTH = 100;
+
+// A status-bar area goes back to its background: each row its own colour.
+void clearStatusArea(int16_t x, int16_t width) {
+  for (int16_t y = STATUS_TOP; y <= STATUS_BOTTOM; ++y) fillSpan(x, y, width, static_cast<uint8_t>(y), BackBuffer);
+}
+
+bool boxHolds(int slot, int16_t px, int16_t py) {
+  const FlyingObjects& o = playState.objects;
+  // The object was drawn this frame before it moved: at x - dx, y - dy.
+  const int u = px - (o.x[slot] - o.dx[slot]);
+  const int v = py - (o.y[slot] - o.dy[slot]);
+  return u >= 0 && u <= 23 && v >= 0 && v <= 23;
+}
+
+int16_t clampObjectCount(int32_t score) {
+  int32_t n = score / 10;
+  if (n < 10) n = 10;
+  if (n > 40) n = 40;
+  return static_cast<int16_t>(n);
+}
+
+}  // namespace
+
+void pickUp(int16_t px, int16_t py) {
+  PlayState& s = playState;
+  FlyingObjects& o = s.objects;
+  s.burst = 3;
+
+  const int last = s.objectCount < MAX_OBJECTS ? s.objectCount : MAX_OBJECTS;
+  int slot = 1;
+  while (slot <= last && !boxHolds(slot, px, py)) ++slot;
+
+  if (slot <= last) {
+    const ObjectKind kind = o.kind[slot];
+    drawObject(static_cast<int16_t>(o.x[slot] - o.dx[slot]), static_cast<int16_t>(o.y[slot] - o.dy[slot]), kind,
+               ObjectStyle::highlight);
+    if (kind <= 25) {
+      // The word never grows past six letters in play (six always checks as
+      // hopeless and is emptied that frame); the string refuses more anyway.
+      s.word.append(static_cast<char>('A' + kind));
+    } else if (kind == KIND_RANDOM_LETTER) {
+      s.word.append(static_cast<char>('A' + hostRandom(26)));
+    } else if (kind == KIND_ERASER) {
+      s.word.clear();
+    } else if (kind == KIND_EXTRA_LIFE) {
+      // Extra lives are kept however many there are (the digit shows at
+      // most 9); the counter only stops at the top of its range.
+      if (s.lives < INT16_MAX) ++s.lives;
+      showLives(s.lives);
+    } else if (kind == KIND_STAR) {
+      acceptWord();
+    }
+    if (kind == KIND_RANDOM_LETTER || kind == KIND_ERASER) {
+      s.score += 10;
+      showScore();
+    }
+    checkWord();
+    o.kind[slot] = KIND_PICKED;
+  } else {
+    // No box holds the point (the object steered away after it was drawn):
+    // nothing is picked, and the last object in play is sent off instead.
+    slot = last;
+  }
+
+  if (slot < 1 || slot > MAX_OBJECTS) return;
+  o.kind[slot] = randomKind();
+  if (s.checkResult == CHECK_WORD) {
+    const int stars = (s.objectCount < MAX_OBJECTS ? s.objectCount : MAX_OBJECTS) / 2;
+    for (int i = 1; i <= stars; ++i) o.kind[i] = KIND_STAR;
+  }
+  launchObject(slot);
+}
+
+void acceptWord() {
+  PlayState& s = playState;
+  for (int flash = 0; flash < 5; ++flash) {
+    drawBigText(s.word.view(), WORD_X, STATUS_TOP, 0, VIDEO_PAGE);
+    for (int n = 5; n <= 25; ++n) {
+      effectTone(static_cast<uint16_t>(n * 50));
+      hostDelay(10);
+    }
+    drawBigText(s.word.view(), WORD_X, STATUS_TOP, 1, VIDEO_PAGE);
+    for (int n = 25; n >= 5; --n) {
+      effectTone(static_cast<uint16_t>(n * 50));
+      hostDelay(10);
+    }
+    hostNoSound();
+  }
+  for (char c : s.word.view()) {
+    if (c >= 'A' && c <= 'Z') s.score += LETTER_VALUE[c - 'A'];
+    showScore();
+  }
+  s.objectCount = clampObjectCount(s.score);
+  s.word.clear();
+  showWord();
+  spawnObjects();
+}
+
+void showWord() {
+  clearStatusArea(WORD_X, WORD_WIDTH);
+  drawBigText(playState.word.view(), WORD_X, STATUS_TOP, 1, BackBuffer);
+}
+
+void showScore() {
+  clearStatusArea(SCORE_X, SCORE_WIDTH);
+  const int32_t score = playState.score;
+  int16_t x = 276;
+  if (score > 9) x = 252;
+  if (score > 99) x = 228;
+  if (score > 999) x = 204;
+  drawBigText(std::to_string(score), x, 175, 0, BackBuffer);
+}
+
+void drawBurst() {
+  PlayState& s = playState;
+  effectTone(static_cast<uint16_t>(800 - 15 * s.burst));
+  for (int r = s.burst - 4; r <= s.burst; ++r) {
+    const uint8_t colour = static_cast<uint8_t>(s.burst + 242 - r);
+    for (int k = 0; k < 20; ++k) {
+      const double t = hostRandomReal() * std::numbers::pi * 2;
+      const int x = s.hitX + static_cast<int>(r * std::sin(t));
+      const int y = s.hitY + static_cast<int>(r * std::cos(t));
+      // The rings go straight onto the screen; points off it are skipped.
+      if (x < 0 || x > 319 || y < 0 || y > 199) continue;
+      putPixel(static_cast<int16_t>(x), static_cast<int16_t>(y), colour, VIDEO_PAGE);
+    }
+  }
+  s.burst = static_cast<int16_t>(s.burst + (s.speedMode == SPEED_TURBO ? 2 : 1));
+  if (s.burst >= 20) s.burst = 0;
+  hostNoSound();
+}
