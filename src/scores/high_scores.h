@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #pragma pack(push, 1)
 struct HighScoreRecord {
@@ -11,5 +12,9 @@ struct HighScoreRecord {
 };
 #pragma pack(pop)
 static_assert(sizeof(HighScoreRecord) == 11);
+
+constexpr std::string_view HIGH_SCORE_FILE = "c:\\zentrova\\quorblex\\quorblex.top";
+// The merge is written here first and then takes the table's name.
+constexpr std::string_view HIGH_SCORE_TEMP = "c:\\zentrova\\quorblex\\tmp";
 
 void enterHighScore();

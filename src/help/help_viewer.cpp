@@ -1,0 +1,168 @@
+// The help viewer: the story and the key legend in a scrolling window with
+// a scroll bar, worked by keys or by clicks, with a pointer of its own drawn
+// straight onto the screen.
+#include "help/help_viewer.h"
+
+#include "game/lives.h"
+#include "game/pickups.h"
+#include "gfx/fonts.h"
+#include "gfx/pages.h"
+#include "gfx/screen.h"
+#include "help/mouse.h"
+#include "platform/host.h"
+
+int16_t scrollPos = 0;
+
+namespace {
+
+constexpr KeyCode KEY_ESC = 27;
+constexpr KeyCode KEY_DIGIT_2 = 50;
+constexpr KeyCode KEY_DIGIT_8 = 56;
+constexpr KeyCode KEY_UP = 72;
+constexpr KeyCode KEY_DOWN = 80;
+
+constexpr int16_t ICON_X = 283;
+
+// The screen pixels under the pointer, in CursorMask's order, and where.
+uint8_t cursorSave[64];
+int16_t cursorX = 0, cursorY = 0;
+
+// The pointer's range keeps all of it on the screen; the test here still
+// keeps a pointer that was somewhere else (no range set) inside VIDEO_PAGE.
+bool onScreen(int x, int y) { return x >= 0 && x < SCREEN_WIDTH && y >= 0 && y < SCREEN_HEIGHT; }
+
+void drawIcon(const HelpIcon& icon, int16_t y) {
+  for (int dy = 0; dy < HELP_ICON_SIZE; ++dy) {
+    for (int dx = 0; dx < HELP_ICON_SIZE; ++dx) {
+      const uint8_t v = icon[dx + HELP_ICON_SIZE * dy];
+      putPixel(static_cast<int16_t>(ICON_X + dx), static_cast<int16_t>(y + dy),
+               static_cast<uint8_t>(3 * v - 45), BackBuffer);
+    }
+  }
+}
+
+void fillRows(int16_t x, int16_t top, int16_t bottom, int16_t count, int colourOffset) {
+  for (int16_t y = top; y <= bottom; ++y) {
+    fillSpan(x, y, count, static_cast<uint8_t>(y + colourOffset), BackBuffer);
+  }
+}
+
+bool leavesWaiting(KeyCode k) {
+  return k == KEY_ESC || k == KEY_DIGIT_2 || k == KEY_DIGIT_8 || k == KEY_UP || k == KEY_DOWN;
+}
+
+void waitForScrollKey() {
+  do {
+    eraseMouseCursor();
+    pollKey();
+    drawMouseCursor();
+    waitRetrace();
+    const KeyCode click = helpClickKey();
+    if (click != NO_KEY) lastKey = click;
+  } while (!leavesWaiting(lastKey));
+}
+
+}  // namespace
+
+void drawMouseCursor() {
+  if (!mousePresent) return;
+  cursorX = static_cast<int16_t>(mouseX());
+  cursorY = static_cast<int16_t>(mouseY());
+  for (int dx = 0; dx < 8; ++dx) {
+    for (int dy = 0; dy < 8; ++dy) {
+      const int x = cursorX + dx, y = cursorY + dy;
+      if (!onScreen(x, y)) continue;
+      const auto px = static_cast<int16_t>(x), py = static_cast<int16_t>(y);
+      cursorSave[dx * 8 + dy] = getPixel(px, py, VIDEO_PAGE);
+      const uint8_t m = CursorMask[dx * 8 + dy];
+      if (m == 1) putPixel(px, py, 221, VIDEO_PAGE);
+      if (m == 2) putPixel(px, py, 223, VIDEO_PAGE);
+    }
+  }
+}
+
+void eraseMouseCursor() {
+  if (!mousePresent) return;
+  for (int dx = 0; dx < 8; ++dx) {
+    for (int dy = 0; dy < 8; ++dy) {
+      const int x = cursorX + dx, y = cursorY + dy;
+      if (!onScreen(x, y)) continue;
+      putPixel(static_cast<int16_t>(x), static_cast<int16_t>(y), cursorSave[dx * 8 + dy], VIDEO_PAGE);
+    }
+  }
+}
+
+int16_t thumbRow(int16_t position) { return static_cast<int16_t>(75 + position / 6); }
+
+void drawHelpPage() {
+  fillRows(25, 20, 170, 270, 29);
+
+  // The lines that can reach the window; what falls outside it is covered
+  // by the fills below.
+  const int first = scrollPos / 10;
+  for (int line = first; line <= first + 12; ++line) {
+    if (line < 0 || line >= HELP_LINES) continue;
+    drawShadowText(HelpText[line], 30, static_cast<int16_t>(53 + 10 * line - scrollPos), BackBuffer);
+  }
+  fillRows(26, 30, 50, 268, 29);
+  fillRows(26, 171, 183, 268, 0);
+  fillSpan(25, 170, 270, 199, BackBuffer);
+
+  drawFrame(25, 20, 294, 49, BackBuffer);    // the title
+  drawFrame(25, 50, 281, 170, BackBuffer);   // the text window
+  drawFrame(282, 50, 294, 62, BackBuffer);   // the close button
+  drawFrame(282, 63, 294, 170, BackBuffer);  // the scroll bar
+
+  drawIcon(closeIcon, 51);
+  drawIcon(upIcon, 64);
+  drawIcon(downIcon, 159);
+  drawIcon(thumbIcon, thumbRow(scrollPos));
+
+  drawBigText("quorblexia", 60, 24, 1, BackBuffer);
+
+  waitRetrace();
+  copyPage(BackBuffer, VIDEO_PAGE);
+  drawMouseCursor();
+}
+
+// The click area of the down button starts two rows above its icon.
+KeyCode helpClickKey() {
+  if (!mouseButton()) return NO_KEY;
+  const uint16_t x = mouseX();
+  if (x < 280 || x > 294) return NO_KEY;
+  KeyCode key = NO_KEY;
+  uint16_t y = mouseY();
+  if (y >= 51 && y <= 61) key = KEY_ESC;
+  y = mouseY();
+  if (y >= 64 && y <= 74) key = KEY_DIGIT_8;
+  y = mouseY();
+  if (y >= 157 && y <= 169) key = KEY_DIGIT_2;
+  return key;
+}
+
+int16_t scrolledPosition(int16_t position, KeyCode key, SpeedMode speed) {
+  const int step = 3 + 2 * speed;
+  int p = position;
+  if (key == KEY_DIGIT_2 || key == KEY_DOWN) p = p + step > HELP_SCROLL_MAX ? HELP_SCROLL_MAX : p + step;
+  if (key == KEY_DIGIT_8 || key == KEY_UP) p = p - step < 0 ? 0 : p - step;
+  return static_cast<int16_t>(p);
+}
+
+void showHelp() {
+  setMouseRange(0, 0, 311, 191);  // the whole 8 x 8 pointer stays on the screen
+  mouseShift = 1;
+  showStandardPage();
+  scrollPos = 0;
+
+  for (;;) {
+    drawHelpPage();
+    waitForScrollKey();
+    if (lastKey == KEY_ESC) break;
+    scrollPos = scrolledPosition(scrollPos, lastKey, playState.speedMode);
+  }
+
+  // The Esc (typed or clicked) must not reach the frame loop.
+  flushKeys();
+  drawStatusBar();
+  showWord();
+}
