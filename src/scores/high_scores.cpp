@@ -14,13 +14,13 @@
 #include "shell/keyboard.h"
 #include "shell/short_string.h"
 
+ShortString<8> playerName;
+
 namespace {
 
 constexpr uint16_t RECORD_SIZE = sizeof(HighScoreRecord);
 constexpr int SHOWN_RANKS = 10;
 constexpr int16_t LOW_RANK_ROW = 165;  // a new entry ranked below the top ten
-
-ShortString<8> playerName;
 
 int16_t storedScore(const HighScoreRecord& record) {
   uint8_t bytes[2];
@@ -57,37 +57,6 @@ bool isNameCharacter(KeyCode k) {
   return (k >= '0' && k <= '9') || (k >= 'A' && k <= 'Z') || (k >= 'a' && k <= 'z');
 }
 
-void enterName() {
-  showStandardPage();
-  drawBigText("name:", 60, 60, 1, VIDEO_PAGE);
-  playerName.clear();
-  flushKeys();
-
-  for (;;) {
-    pollKey();
-    KeyCode key = lastKey;
-    if (key != 8 && key != 13 && !isNameCharacter(key)) continue;
-    if (key >= 'a' && key <= 'z') key = static_cast<KeyCode>(key - 'a' + 'A');
-
-    if (key == 8) playerName.dropLast();
-
-    // The page background from just after the last kept character to
-    // column 291; this also wipes a character taken back.
-    const int16_t n = playerName.length;
-    for (int16_t y = 90; y <= 130; ++y) {
-      fillSpan(static_cast<int16_t>(62 + 20 * n), y, static_cast<int16_t>(230 - 20 * n),
-               static_cast<uint8_t>(y + 29), VIDEO_PAGE);
-    }
-
-    if (isNameCharacter(key) && n < 8) {
-      const char c = static_cast<char>(key);
-      drawBigText(std::string_view(&c, 1), static_cast<int16_t>(60 + 20 * n), 100, 1, VIDEO_PAGE);
-      playerName.append(c);
-    }
-    if (key == 13) return;
-  }
-}
-
 // A fresh table: ten placeholders. It is written under the temporary name
 // and then put in place, so that a stop part way never leaves a table with
 // half a record in it.
@@ -106,7 +75,9 @@ void drawEntry(std::string_view name, int16_t score, int16_t y) {
   drawNumber(score, 180, y);
 }
 
-void mergeTable() {
+}  // namespace
+
+void mergeHighScores() {
   showStandardPage();
   // Wider than the ranks the screen shows, so that a table of more than
   // 32767 records cannot wrap the counter back into the drawn rows.
@@ -164,11 +135,39 @@ void mergeTable() {
   ioCheck(dosReplace(HIGH_SCORE_TEMP, HIGH_SCORE_FILE), "enterHighScore: rename tmp");
 }
 
-}  // namespace
+bool takeNameKey(KeyCode key) {
+  if (key != 8 && key != 13 && !isNameCharacter(key)) return false;
+  if (key >= 'a' && key <= 'z') key = static_cast<KeyCode>(key - 'a' + 'A');
+
+  if (key == 8) playerName.dropLast();
+
+  // The page background from just after the last kept character to column
+  // 291; this also wipes a character taken back.
+  const int16_t n = playerName.length;
+  for (int16_t y = 90; y <= 130; ++y) {
+    fillSpan(static_cast<int16_t>(62 + 20 * n), y, static_cast<int16_t>(230 - 20 * n),
+             static_cast<uint8_t>(y + 29), VIDEO_PAGE);
+  }
+
+  if (isNameCharacter(key) && n < 8) {
+    const char c = static_cast<char>(key);
+    drawBigText(std::string_view(&c, 1), static_cast<int16_t>(60 + 20 * n), 100, 1, VIDEO_PAGE);
+    playerName.append(c);
+  }
+  return key == 13;
+}
 
 void enterHighScore() {
-  enterName();
-  mergeTable();
+  showStandardPage();
+  drawBigText("name:", 60, 60, 1, VIDEO_PAGE);
+  playerName.clear();
+  flushKeys();
+  // Every key but backspace, Enter, digits and letters is passed over.
+  do {
+    pollKey();
+  } while (!takeNameKey(lastKey));
+
+  mergeHighScores();
   drawShadowText("press a key...", 220, 168, VIDEO_PAGE);
   waitKey();
 }

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "shell/keyboard.h"
+#include "shell/short_string.h"
+
 #pragma pack(push, 1)
 struct HighScoreRecord {
   uint8_t nameLength;
@@ -17,4 +20,15 @@ constexpr std::string_view HIGH_SCORE_FILE = "c:\\zentrova\\quorblex\\quorblex.t
 // The merge is written here first and then takes the table's name.
 constexpr std::string_view HIGH_SCORE_TEMP = "c:\\zentrova\\quorblex\\tmp";
 
+// The whole entry: name, merge, table, a key. Called by gameOver with a
+// positive score.
 void enterHighScore();
+
+// The name typed so far: digits and capitals, at most 8 characters.
+extern ShortString<8> playerName;
+// One key of the name entry (its drawing included); true when the key was
+// Enter, which ends the entry.
+bool takeNameKey(KeyCode key);
+// Merges playerName with the game score into the file and draws the top
+// ten on a fresh standard page; the score is -1 once the entry is placed.
+void mergeHighScores();
