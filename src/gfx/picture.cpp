@@ -1,0 +1,39 @@
+// The picture file quorblex.pic and the four sprite banks.
+#include "gfx/picture.h"
+
+#include "gfx/palette.h"
+#include "platform/host.h"
+#include "platform/runtime_files.h"
+
+Sprite HeroRightSprites[36];
+Sprite HeroDownSprites[36];
+Sprite HeroUpSprites[36];
+Sprite GlyphSprites[45];
+
+namespace {
+
+constexpr const char* PLACE = "loadPictureFile";
+
+// Each sprite gets a block of its own, filled from the next record.
+void loadSprite(RecordFile& file, Sprite& slot) {
+  slot = static_cast<Sprite>(hostGetMem(SPRITE_BYTES, PLACE));
+  ioCheck(file.read(slot), PLACE);
+}
+
+}  // namespace
+
+void loadPictureFile() {
+  writeSpriteColours();
+  RecordFile file(SPRITE_BYTES);
+  ioCheck(file.openRead("quorblex.pic"), PLACE);
+  // The first 144 records interleave the banks frame by frame; the nine signs
+  // follow on their own. Anything after the last record is not read.
+  for (int i = 0; i < 36; ++i) {
+    loadSprite(file, HeroRightSprites[i]);
+    loadSprite(file, HeroDownSprites[i]);
+    loadSprite(file, HeroUpSprites[i]);
+    loadSprite(file, GlyphSprites[i]);
+  }
+  for (int i = 36; i < 45; ++i) loadSprite(file, GlyphSprites[i]);
+  ioCheck(file.close(), PLACE);
+}
