@@ -2,6 +2,7 @@
 // each of them implements. Game code never includes this header.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -85,5 +86,13 @@ Machine& machine();
 
 std::unique_ptr<Machine> makeVirtualMachine();
 std::unique_ptr<Machine> makeWindowMachine();
+
+// A virtual machine with no key script, no capture and no time limit: what a
+// host call made before hostStart() gets (unit tests run on it).
+std::unique_ptr<Machine> makeQuietVirtualMachine();
+
+// Caps the total of hostGetMem requests (0: no cap). The virtual machine
+// sets it from QUORBLEX_HEAP.
+void limitHeap(std::size_t totalBytes);
 
 }  // namespace host

@@ -8,7 +8,11 @@
 //
 // Every call returns a DOS error number: 0 done, 2 file not found, 3 path not
 // found, 5 access denied, 6 invalid handle, 100 a record not read whole,
-// 101 data not written whole, 103 file not open.
+// 101 data not written whole, 103 file not open, 104 file not open for
+// reading, 105 file not open for writing.
+//
+// A path that leaves its drive (".." above the root) or names a drive other
+// than C stands for no host path: dosHostPath gives "" and the calls give 3.
 #pragma once
 
 #include <cstdint>
@@ -50,8 +54,10 @@ class TextFile {
 
  private:
   int fill();
+  int flush();
   int fd_ = -1;
   bool writing_ = false;
+  int error_ = 0;  // the first failed write; a safe replace then keeps the old file
   bool eof_ = false;
   std::string buffer_;
   std::size_t pos_ = 0;

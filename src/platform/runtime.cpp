@@ -1,0 +1,82 @@
+// The runtime's heap, its error report and its random generator.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/host.h"
+#include "platform/machine.h"
+
+namespace {
+
+std::size_t heapCap = 0;
+std::size_t heapUsed = 0;
+
+// PCG32 (O'Neill's permuted congruential generator, XSH RR variant): small,
+// fast and the same on every standard library.
+struct Pcg32 {
+  uint64_t state = 0x853c49e6748fea9bULL;
+  static constexpr uint64_t INCREMENT = 0xda3e39cb94b95bdbULL;
+
+  void seed(uint32_t value) {
+    state = 0;
+    next();
+    state += value;
+    next();
+  }
+  uint32_t next() {
+    uint64_t old = state;
+    state = old * 6364136223846793005ULL + INCREMENT;
+    auto xorShifted = static_cast<uint32_t>(((old >> 18) ^ old) >> 27);
+    auto rot = static_cast<uint32_t>(old >> 59);
+    return (xorShifted >> rot) | (xorShifted << ((32 - rot) & 31));
+  }
+} generator;
+
+}  // namespace
+
+namespace host {
+
+void limitHeap(std::size_t totalBytes) { heapCap = totalBytes; }
+
+}  // namespace host
+
+void* hostGetMem(std::size_t bytes, const char* place) {
+  if (heapCap != 0 && (bytes > heapCap || heapUsed > heapCap - bytes)) runtimeError(203, place);
+  void* block = std::calloc(bytes ? bytes : 1, 1);
+  if (!block) runtimeError(203, place);
+  heapUsed += bytes;
+  return block;
+}
+
+void runtimeError(int code, const char* place) {
+  std::fprintf(stderr, "Runtime error %03d at %s.\n", code, place ? place : "?");
+  hostExit(code);
+}
+
+void ioCheck(int code, const char* place) {
+  if (code != 0) runtimeError(code, place);
+}
+
+void hostRandomize() {
+  // QUORBLEX_SEED: a decimal number 0..4294967295; anything else is ignored
+  // and the clock seeds the generator.
+  if (const char* text = std::getenv("QUORBLEX_SEED")) {
+    char* end = nullptr;
+    unsigned long long value = std::strtoull(text, &end, 10);
+    if (*text >= '0' && *text <= '9' && *end == '\0' && value <= 0xFFFFFFFFULL) {
+      generator.seed(static_cast<uint32_t>(value));
+      return;
+    }
+  }
+  auto ticks = std::chrono::system_clock::now().time_since_epoch().count();
+  generator.seed(static_cast<uint32_t>(ticks ^ (ticks >> 32)));
+}
+
+void hostRandomSeed(uint32_t seed) { generator.seed(seed); }
+
+uint16_t hostRandom(uint16_t n) {
+  return static_cast<uint16_t>((static_cast<uint64_t>(generator.next()) * n) >> 32);
+}
+
+double hostRandomReal() { return generator.next() / 4294967296.0; }

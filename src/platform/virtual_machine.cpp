@@ -1,0 +1,197 @@
+// The virtual machine: a clock that moves only when the program waits, input
+// from a key script, and the program's output captured to files.
+//
+//   QUORBLEX_KEYS=FILE     the key script (see key_script.h)
+//   QUORBLEX_CAPTURE=DIR   events.log and the snaps, DIR made if missing
+//   QUORBLEX_WAV=FILE      the sound, rendered as the clock moves
+//   QUORBLEX_HEAP=BYTES    caps the heap the program may take (hostGetMem),
+//                          so that tests can meet runtime error 203
+// A script or setting that cannot be used stops the machine before the
+// program starts: a message on standard error and exit status 2.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "platform/audio.h"
+#include "platform/host.h"
+#include "platform/key_script.h"
+#include "platform/machine.h"
+#include "platform/png_file.h"
+
+namespace host {
+
+namespace {
+
+constexpr Nanos IDLE_STEP = 10000;                    // a key test that finds nothing: 10 us
+constexpr Nanos QUIET_LIMIT = 600LL * 1000000000;     // 600 s without a script event
+constexpr Nanos WAV_STEP = 1000000;                   // render the sound a millisecond at a time
+
+[[noreturn]] void refuse(const std::string& message) {
+  std::fprintf(stderr, "quorblex: %s\n", message.c_str());
+  std::fflush(stderr);
+  std::exit(2);
+}
+
+bool makeFolders(const std::string& path) {
+  for (std::size_t i = 1; i <= path.size(); ++i)
+    if (i == path.size() || path[i] == '/') {
+      std::string part = path.substr(0, i);
+      if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return false;
+    }
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+class VirtualMachine : public Machine {
+ public:
+  // A quiet machine has no script, no capture and no time limit.
+  VirtualMachine() = default;
+
+  void configureFromEnvironment() {
+    limited_ = true;
+    if (const char* keys = std::getenv("QUORBLEX_KEYS"); keys && *keys) {
+      std::ifstream in(keys, std::ios::binary);
+      if (!in) refuse(std::string("cannot read the key script ") + keys);
+      std::stringstream text;
+      text << in.rdbuf();
+      std::string error;
+      if (!parseKeyScript(text.str(), events_, error)) refuse(std::string(keys) + ": " + error);
+    }
+    if (const char* dir = std::getenv("QUORBLEX_CAPTURE"); dir && *dir) {
+      captureDir_ = dir;
+      if (!makeFolders(captureDir_)) refuse("cannot make the capture folder " + captureDir_);
+      std::string logPath = captureDir_ + "/events.log";
+      log_ = std::fopen(logPath.c_str(), "w");
+      if (!log_) refuse("cannot write " + logPath);
+      std::setvbuf(log_, nullptr, _IOLBF, 0);
+    }
+    if (const char* heap = std::getenv("QUORBLEX_HEAP"); heap && *heap) {
+      char* end = nullptr;
+      unsigned long long bytes = std::strtoull(heap, &end, 10);
+      if (*heap < '0' || *heap > '9' || *end != '\0' || bytes == 0)
+        refuse(std::string("QUORBLEX_HEAP must be a number of bytes, not ") + heap);
+      limitHeap(static_cast<std::size_t>(bytes));
+    }
+    if (const char* wav = std::getenv("QUORBLEX_WAV"); wav && *wav) {
+      audio::captureTo(wav);
+      wav_ = true;
+    }
+    audio::open(false);
+  }
+
+  ~VirtualMachine() override {
+    if (log_) std::fclose(log_);
+  }
+
+  Nanos now() override { return clock_; }
+  void waitUntil(Nanos t) override { advanceTo(t > clock_ ? t : clock_); }
+  void idle() override { advanceTo(clock_ + IDLE_STEP); }
+
+  void log(const std::string& line) override {
+    if (!log_) return;
+    std::fprintf(log_, "%" PRId64 ".%03" PRId64 " %s\n", clock_ / 1000000, clock_ / 1000 % 1000,
+                 line.c_str());
+  }
+
+  void finish(int status) override {
+    (void)status;
+    if (limited_) audio::close(clock_);
+    if (log_) {
+      std::fclose(log_);
+      log_ = nullptr;
+    }
+  }
+
+ private:
+  void advanceTo(Nanos t) {
+    while (next_ < events_.size()) {
+      Nanos due = retraceStart(events_[next_].retrace);
+      if (due > t) break;
+      if (due > clock_) clock_ = due;
+      apply(events_[next_++]);
+    }
+    if (limited_) {
+      Nanos quietSince = events_.empty() ? 0 : retraceStart(events_.back().retrace);
+      if (next_ >= events_.size() && t >= quietSince + QUIET_LIMIT) {
+        clock_ = std::max(clock_, quietSince + QUIET_LIMIT);
+        std::fprintf(stderr,
+                     "quorblex: the key script is over and 600 s of virtual time went by; "
+                     "switching the machine off\n");
+        hostExit(251);
+      }
+    }
+    clock_ = t;
+    if (wav_ && clock_ - rendered_ >= WAV_STEP) {
+      audio::renderUntil(clock_);
+      rendered_ = clock_;
+    }
+  }
+
+  void apply(const ScriptEvent& e) {
+    switch (e.kind) {
+      case ScriptEvent::KEY: pushKey(e.ascii, e.scan); break;
+      case ScriptEvent::MOUSE: {
+        HostState& s = state();
+        s.mouseX = e.x;
+        s.mouseY = e.y;
+        s.mouseButtons = e.buttons;
+        break;
+      }
+      case ScriptEvent::SNAP: snap(e.name); break;
+      case ScriptEvent::CLOSE: hostExit(0);
+      case ScriptEvent::END: hostExit(250);
+    }
+  }
+
+  void snap(const std::string& name) {
+    log("snap " + name);
+    if (captureDir_.empty()) return;
+    std::string base = captureDir_ + "/" + name;
+    std::vector<uint32_t> rgb;
+    int w = 0, h = 0;
+    renderDisplay(rgb, w, h);
+    bool ok = writePngRgb(base + ".png", w, h, rgb.data());
+    const HostState& s = state();
+    if (s.mode == VIDEO_MODE_GRAPHICS) {
+      std::FILE* f = std::fopen((base + ".vga").c_str(), "wb");
+      ok = f && std::fwrite(VIDEO_PAGE, 1, sizeof VIDEO_PAGE, f) == sizeof VIDEO_PAGE &&
+           std::fwrite(s.dac, 1, sizeof s.dac, f) == sizeof s.dac && ok;
+      if (f && std::fclose(f) != 0) ok = false;
+    } else {
+      std::FILE* f = std::fopen((base + ".txt").c_str(), "wb");
+      ok = f && ok;
+      if (f) {
+        for (const auto& line : textScreenLines()) std::fprintf(f, "%s\n", line.c_str());
+        if (std::fclose(f) != 0) ok = false;
+      }
+    }
+    if (!ok) std::fprintf(stderr, "quorblex: could not write the snap %s\n", base.c_str());
+  }
+
+  Nanos clock_ = 0;
+  Nanos rendered_ = 0;
+  bool limited_ = false;
+  bool wav_ = false;
+  std::vector<ScriptEvent> events_;
+  std::size_t next_ = 0;
+  std::string captureDir_;
+  std::FILE* log_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<Machine> makeVirtualMachine() {
+  auto m = std::make_unique<VirtualMachine>();
+  m->configureFromEnvironment();
+  return m;
+}
+
+std::unique_ptr<Machine> makeQuietVirtualMachine() { return std::make_unique<VirtualMachine>(); }
+
+}  // namespace host
