@@ -1,0 +1,147 @@
+// The waving logo behind the playfield.
+//
+// At start-up the logo is stamped once into the back buffer along its pen
+// path, sampled column by column into a compact pixel list and the wave tables
+// are computed. Every frame the list is drawn through the tables: the upper
+// half of the logo rides a sine running to the right, the lower half a cosine
+// running to the left, and the background row colours cycle upward.
+#include "scenery/backdrop.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "game/objects.h"
+#include "gfx/palette.h"
+#include "gfx/screen.h"
+#include "platform/host.h"
+
+LogoSample logoSample = {nullptr, nullptr};
+
+int16_t upperWave[320], lowerWave[320];
+int16_t upperAmp[320], lowerAmp[320];
+int16_t rowMap[51][41], rowMapBelow[51][41];
+uint16_t wavePhase = 0;
+
+namespace {
+
+constexpr int16_t LOGO_LEFT = 50, LOGO_RIGHT = 270;
+constexpr int16_t LOGO_TOP = 80, LOGO_BOTTOM = 120;
+constexpr int16_t LOGO_MIDDLE_ROW = 100;
+constexpr int MAX_AMPLITUDE = 50;
+constexpr int MAX_OFFSET = 20;
+// The wave crest: at amplitude 40 a half of the logo is drawn at twice its height.
+constexpr int16_t WAVE_CREST = 40;
+
+// A stamp at a path point is centred three rows below and one column left of it.
+void stampAt(int point, int16_t size, uint8_t colour) {
+  const int16_t x = static_cast<int16_t>(LogoPathX[point] - 1);
+  const int16_t y = static_cast<int16_t>(LogoPathY[point] + 3);
+  if (size == 0)
+    putPixel(x, y, colour, BackBuffer);
+  else
+    stampDisc(x, y, size, colour);
+}
+
+}  // namespace
+
+void drawLogo() {
+  clearPage(0, BackBuffer);
+  // Each point gets six stamps of shrinking size, each two steps after the
+  // previous one, so the pen leaves a bright core inside darker rims and a
+  // stroke crossing an older one covers it.
+  for (int i = 1; i <= LOGO_PATH_POINTS + 10; ++i) {
+    if (i <= LOGO_PATH_POINTS) stampAt(i, 5, 201);
+    if (i >= 3 && i <= LOGO_PATH_POINTS + 2) stampAt(i - 2, 4, 202);
+    if (i >= 5 && i <= LOGO_PATH_POINTS + 4) stampAt(i - 4, 3, 203);
+    if (i >= 7 && i <= LOGO_PATH_POINTS + 6) stampAt(i - 6, 2, 204);
+    if (i >= 9 && i <= LOGO_PATH_POINTS + 8) stampAt(i - 8, 1, 205);
+    if (i >= 11) stampAt(i - 10, 0, 206);
+  }
+}
+
+void sampleLogo() {
+  // Entries are numbered from 1, so each block holds one unused entry 0.
+  const std::size_t entries = static_cast<std::size_t>(LOGO_SAMPLE_CAPACITY) + 1;
+  logoSample.rowOffsets = static_cast<int16_t*>(hostGetMem(entries * sizeof(int16_t), "sampleLogo"));
+  logoSample.colours = static_cast<uint8_t*>(hostGetMem(entries, "sampleLogo"));
+  // Entries left over (only if the back buffer held less than the logo) are
+  // column ends past the last column, which drawBackdrop skips.
+  std::fill(logoSample.rowOffsets, logoSample.rowOffsets + entries, COLUMN_END);
+
+  int k = 1;
+  for (int16_t x = LOGO_LEFT; x <= LOGO_RIGHT; ++x) {
+    for (int16_t y = LOGO_TOP; y <= LOGO_BOTTOM; ++y) {
+      const uint8_t pixel = getPixel(x, y, BackBuffer);
+      // The list is sized for the logo; anything more than that is dropped.
+      if (pixel != 0 && k <= LOGO_SAMPLE_CAPACITY) {
+        logoSample.rowOffsets[k] = static_cast<int16_t>(y - LOGO_MIDDLE_ROW);
+        logoSample.colours[k] = pixel;
+        ++k;
+      }
+    }
+    if (k <= LOGO_SAMPLE_CAPACITY) logoSample.rowOffsets[k] = COLUMN_END;
+    ++k;
+  }
+}
+
+void buildWaveTables() {
+  for (int i = 0; i < 320; ++i) {
+    const double a = (i - 120) * std::numbers::pi / 160.0;
+    const auto upper = static_cast<int16_t>(std::trunc(27.0 + 14.0 * std::sin(a)));
+    const auto lower = static_cast<int16_t>(std::trunc(27.0 + 14.0 * std::cos(a)));
+    upperWave[i] = std::min(upper, WAVE_CREST);
+    lowerWave[i] = std::min(lower, WAVE_CREST);
+  }
+  // rowMap places a logo row at its offset from row 70, scaled by j / 20
+  // (integer division truncates toward zero, as the scaling wants).
+  for (int j = 0; j <= MAX_AMPLITUDE; ++j) {
+    for (int k = -MAX_OFFSET; k <= MAX_OFFSET; ++k) {
+      rowMap[j][k + MAX_OFFSET] = static_cast<int16_t>(70 + j * k / 20);
+      rowMapBelow[j][k + MAX_OFFSET] = static_cast<int16_t>(rowMap[j][k + MAX_OFFSET] + 1);
+    }
+  }
+}
+
+void resetBackdrop() {
+  std::copy(std::begin(upperWave), std::end(upperWave), std::begin(upperAmp));
+  std::copy(std::begin(lowerWave), std::end(lowerWave), std::begin(lowerAmp));
+  wavePhase = 0;
+}
+
+void drawBackdrop() {
+  // The flying objects are stepped once, between the two halves of the logo,
+  // even when there is no sample to draw.
+  const int split = std::clamp(LOGO_SAMPLE_SPLIT, 1, LOGO_SAMPLE_CAPACITY);
+  if (logoSample.rowOffsets == nullptr || logoSample.colours == nullptr) {
+    stepObjects();
+    return;
+  }
+  int col = LOGO_LEFT;
+  for (int n = 1; n <= LOGO_SAMPLE_CAPACITY; ++n) {
+    if (n == split) stepObjects();
+    const int16_t k = logoSample.rowOffsets[n];
+    if (k == COLUMN_END) {
+      ++col;
+      continue;
+    }
+    if (col > 319 || k < -MAX_OFFSET || k > MAX_OFFSET) continue;
+    const int16_t j = k < 0 ? upperAmp[col] : lowerAmp[col];
+    if (j < 0 || j > MAX_AMPLITUDE) continue;
+    const uint8_t colour = logoSample.colours[n];
+    const auto x = static_cast<int16_t>(col);
+    putPixel(x, rowMap[j][k + MAX_OFFSET], colour, BackBuffer);
+    // Stretched past its own height a row would leave gaps; it is drawn twice.
+    if (j > 20) putPixel(x, rowMapBelow[j][k + MAX_OFFSET], colour, BackBuffer);
+  }
+}
+
+void advanceBackdrop() {
+  std::copy_backward(upperAmp, upperAmp + 319, upperAmp + 320);
+  std::copy(lowerAmp + 1, lowerAmp + 320, lowerAmp);
+  std::rotate(RowColourTable, RowColourTable + 1, RowColourTable + 200);
+  const uint16_t phase = wavePhase % 320;
+  upperAmp[0] = upperWave[phase];
+  lowerAmp[319] = lowerWave[phase];
+  wavePhase = static_cast<uint16_t>((phase + 1) % 320);
+}

@@ -1,0 +1,68 @@
+// The two grey bars that sweep across the playfield in turn: the first grows
+// from the left edge behind everything, the second from the right edge in
+// front of everything, each at a row that changes when a sweep ends.
+#include "scenery/sky_bars.h"
+
+#include <algorithm>
+
+#include "gfx/screen.h"
+#include "platform/host.h"
+
+SkyBars skyBars = {};
+
+namespace {
+
+constexpr int16_t PLAYFIELD_LEFT = 20;
+constexpr int16_t PLAYFIELD_RIGHT = 299;
+constexpr int16_t MAX_LENGTH = 280;
+constexpr int16_t FULL_SWEEP = 299;
+constexpr int16_t SWEEP_END = 307;
+
+// Rows r - 3 .. r + 5 of a bar: lopsided, lit from above.
+constexpr uint8_t BAR_PROFILE[9] = {209, 211, 212, 213, 212, 211, 210, 209, 208};
+
+int16_t randomBarRow() { return static_cast<int16_t>(hostRandom(150) + 20); }
+
+void drawBar(int16_t row, int16_t x, int16_t length) {
+  for (int i = 0; i < 9; ++i) {
+    const int y = row - 3 + i;
+    // Bar rows are 20..169 by construction; a row off the page is skipped.
+    if (y < 0 || y >= SCREEN_HEIGHT) continue;
+    fillSpan(x, static_cast<int16_t>(y), length, BAR_PROFILE[i], BackBuffer);
+  }
+}
+
+}  // namespace
+
+void resetSkyBars() {
+  for (int i = 1; i <= 8; ++i) skyBars.barRows[i] = randomBarRow();
+  skyBars.barProgress = 0;
+  skyBars.barPhase = 0;
+}
+
+void stepSkyBars() {
+  skyBars.barProgress = static_cast<int16_t>(skyBars.barProgress + hostRandom(5) + 5);
+  // A sweep rests at its full length until a step of 9 carries it past the end.
+  if (skyBars.barProgress > SWEEP_END) {
+    skyBars.barProgress = 0;
+    skyBars.barPhase = static_cast<uint8_t>(skyBars.barPhase + 1);
+    if (skyBars.barPhase >= 6) skyBars.barPhase = 0;
+    for (int i = 1; i <= 7; ++i) skyBars.barRows[i] = skyBars.barRows[i + 1];
+    skyBars.barRows[8] = randomBarRow();
+  }
+  if (skyBars.barProgress > FULL_SWEEP) skyBars.barProgress = FULL_SWEEP;
+}
+
+void drawFirstSkyBar() {
+  if (skyBars.barProgress < 20) return;
+  if (skyBars.barPhase != 1 && skyBars.barPhase != 3) return;
+  const auto length = static_cast<int16_t>(std::min<int>(skyBars.barProgress - 19, MAX_LENGTH));
+  drawBar(skyBars.barRows[1], PLAYFIELD_LEFT, length);
+}
+
+void drawSecondSkyBar() {
+  if (skyBars.barPhase != 3 && skyBars.barPhase != 5) return;
+  const auto length = static_cast<int16_t>(std::clamp<int>(skyBars.barProgress, 0, MAX_LENGTH));
+  if (length == 0) return;
+  drawBar(skyBars.barRows[2], static_cast<int16_t>(PLAYFIELD_RIGHT + 1 - length), length);
+}
