@@ -40,13 +40,11 @@ void makeFolders(const std::string& path) {
     if (i == path.size() || path[i] == '/') ::mkdir(path.substr(0, i).c_str(), 0777);
 }
 
-// Drive C is there as soon as a path on it is used.
-const std::string& driveC() {
-  static const std::string folder = [] {
-    std::string f = driveCFolder();
-    makeFolders(f);
-    return f;
-  }();
+// Drive C is there as soon as a path on it is used. The folder is looked up
+// on every use, so a change of QUORBLEX_DRIVE_C takes effect at once.
+std::string driveC() {
+  std::string folder = driveCFolder();
+  makeFolders(folder);
   return folder;
 }
 
