@@ -15,6 +15,11 @@ constexpr int SAMPLE_RATE = 48000;
 // The sample at which time t falls: floor(t * 48000 / 1e9).
 int64_t sampleAt(Nanos t);
 
+// The clock the device's stream keeps in step with (the window machine's
+// now()); set before open(true).
+using Clock = Nanos (*)();
+void setClock(Clock now);
+
 // Starts the stream. With a device the window machine plays it live; without
 // one (or when none can be opened) the stream is only rendered on demand.
 void open(bool useDevice);
