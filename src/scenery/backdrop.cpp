@@ -61,10 +61,13 @@ void drawLogo() {
 }
 
 void sampleLogo() {
-  // Entries are numbered from 1, so each block holds one unused entry 0.
+  // Entries are numbered from 1, so each block holds one unused entry 0. The
+  // blocks are obtained once and kept for the whole run.
   const std::size_t entries = static_cast<std::size_t>(LOGO_SAMPLE_CAPACITY) + 1;
-  logoSample.rowOffsets = static_cast<int16_t*>(hostGetMem(entries * sizeof(int16_t), "sampleLogo"));
-  logoSample.colours = static_cast<uint8_t*>(hostGetMem(entries, "sampleLogo"));
+  if (logoSample.rowOffsets == nullptr)
+    logoSample.rowOffsets = static_cast<int16_t*>(hostGetMem(entries * sizeof(int16_t), "sampleLogo"));
+  if (logoSample.colours == nullptr)
+    logoSample.colours = static_cast<uint8_t*>(hostGetMem(entries, "sampleLogo"));
   // Entries left over (only if the back buffer held less than the logo) are
   // column ends past the last column, which drawBackdrop skips.
   std::fill(logoSample.rowOffsets, logoSample.rowOffsets + entries, COLUMN_END);
