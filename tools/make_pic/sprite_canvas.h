@@ -1,0 +1,55 @@
+// A 30 x 30 sprite being drawn, and the few shape operations the art is made of.
+//
+// Shapes are given as signed distance functions in pixel units (negative
+// inside), sampled at pixel centres, so that the hero's parts can move by
+// fractions of a pixel from one animation frame to the next.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+namespace art {
+
+constexpr int SIZE = 30;
+
+// The colours the art is drawn in: the hero's five and the glyphs' six.
+constexpr uint8_t BLACK = 220, BROWN = 221, TEAL = 222, WHITE = 223, SKIN = 224;
+constexpr uint8_t GLYPH_OUTLINE = 225, GLYPH_DARK = 226, GLYPH_BODY_DARK = 227,
+                  GLYPH_BODY = 228, GLYPH_LIGHT = 229, GLYPH_HIGHLIGHT = 230;
+
+struct SpriteImage {
+  std::array<uint8_t, SIZE * SIZE> px{};
+
+  uint8_t at(int u, int v) const {
+    return (u < 0 || v < 0 || u >= SIZE || v >= SIZE) ? 0 : px[u + SIZE * v];
+  }
+  void set(int u, int v, uint8_t c) {
+    if (u >= 0 && v >= 0 && u < SIZE && v < SIZE) px[u + SIZE * v] = c;
+  }
+};
+
+// Distance from the point (x, y) to the shape; below 0 inside.
+using Shape = std::function<float(float x, float y)>;
+
+Shape disc(float cx, float cy, float r);
+Shape ellipse(float cx, float cy, float rx, float ry);
+// A stroke of radius r along the segment from (x0, y0) to (x1, y1).
+Shape capsule(float x0, float y0, float x1, float y1, float r);
+// The points on the right-hand side of the line from (x0, y0) to (x1, y1) as
+// seen on the screen: for a line drawn to the right, the points below it.
+Shape halfPlane(float x0, float y0, float x1, float y1);
+Shape unite(Shape a, Shape b);
+Shape intersect(Shape a, Shape b);
+Shape subtract(Shape a, Shape b);
+
+// Fills the shape with colour; with outlined, a one-pixel black rim is laid
+// around it first, so that the part stands apart from what lies behind it.
+void paint(SpriteImage& img, const Shape& shape, uint8_t colour, bool outlined);
+// Fills the shape only over pixels that are already drawn in colour `over`.
+void paintOver(SpriteImage& img, const Shape& shape, uint8_t colour, uint8_t over);
+// Closes the figure: every transparent pixel next to a drawn one (sideways or
+// up and down) becomes black.
+void closeOutline(SpriteImage& img);
+
+}  // namespace art
