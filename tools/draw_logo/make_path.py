@@ -39,9 +39,9 @@ def catmull(p0, p1, p2, p3, t):
                         + (-p0[i] + 3 * p1[i] - 3 * p2[i] + p3[i]) * t3) for i in range(2))
 
 
-def pieces(spec):
+def pieces(stroke):
     out, cur, gaps = [], [], []
-    for item in spec:
+    for item in stroke:
         if item == "corner":
             out.append(cur)
             cur = [cur[-1]]
@@ -104,8 +104,8 @@ def skip(pts, at):
 
 def build():
     curves = []
-    for name, spec in STROKES:
-        pcs, gaps = pieces(spec)
+    for name, stroke in STROKES:
+        pcs, gaps = pieces(stroke)
         curves.append((name, [p for pc in pcs for p in sample(pc)], gaps))
     m = fit([(n, cs) for n, cs, _ in curves])
     path = []
