@@ -5,10 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,25 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// Points drive C at a folder for the life of the object, then puts back
+// whatever was there before.
+class DriveC {
+ public:
+  explicit DriveC(const fs::path& folder) {
+    if (const char* old = std::getenv("QUORBLEX_DRIVE_C")) old_ = old;
+    setenv("QUORBLEX_DRIVE_C", folder.c_str(), 1);
+  }
+  ~DriveC() {
+    if (old_)
+      setenv("QUORBLEX_DRIVE_C", old_->c_str(), 1);
+    else
+      unsetenv("QUORBLEX_DRIVE_C");
+  }
+
+ private:
+  std::optional<std::string> old_;
+};
 
 std::string readAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -38,7 +58,7 @@ class Settings : public testing::Test {
                testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(driveC_);
     fs::create_directories(driveC_);
-    setenv("QUORBLEX_DRIVE_C", driveC_.c_str(), 1);
+    useDriveC_.emplace(driveC_);
     oldDir_ = fs::current_path();
     fs::current_path(QUORBLEX_DATA_DIR);
     hostSetVideoMode(VIDEO_MODE_TEXT);  // a clear text screen
@@ -48,6 +68,7 @@ class Settings : public testing::Test {
   void TearDown() override {
     musicStop();
     fs::current_path(oldDir_);
+    useDriveC_.reset();
     fs::remove_all(driveC_);
   }
 
@@ -62,6 +83,7 @@ class Settings : public testing::Test {
   }
 
   fs::path driveC_, oldDir_;
+  std::optional<DriveC> useDriveC_;
 };
 
 struct SettingsCase {
@@ -167,7 +189,7 @@ TEST_F(Settings, SettingsPathThatIsAFolderIsAskedAboutAndTheWriteFailureStops) {
 TEST(Music, PlayFileResults) {
   const fs::path driveC = fs::path(testing::TempDir()) / ("music_test_" + std::to_string(getpid()));
   fs::create_directories(driveC);
-  setenv("QUORBLEX_DRIVE_C", driveC.c_str(), 1);
+  DriveC useDriveC(driveC);
   fs::copy_file(fs::path(QUORBLEX_DATA_DIR) / "quorblex.mod", driveC / "tune.mod",
                 fs::copy_options::overwrite_existing);
   std::ofstream(driveC / "notes.txt", std::ios::binary) << "not a module at all, only a line of text\r\n";
