@@ -151,8 +151,8 @@ struct FrontPose {
   float armSwing;
 };
 
-// Frame 12 is the moment both feet are on the ground, legs straight and arms
-// down: seen alone it is Hubert standing still.
+// Frame 12 is the moment both feet are on the ground and level, and seen from
+// the front both arms hang alike: seen alone it is Hubert standing still.
 FrontPose frontPose(int frame, float depth) {
   float phi = phaseOf(frame - 12, PI / 2);
   FrontPose pose;
