@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/host.h"
 #include "platform/machine.h"
@@ -11,6 +12,13 @@ namespace {
 
 std::size_t heapCap = 0;
 std::size_t heapUsed = 0;
+
+// Every block stays reachable from here until the process ends (the list
+// itself is never destroyed, so it outlives the static destructors).
+std::vector<void*>& heldBlocks() {
+  static auto* blocks = new std::vector<void*>;
+  return *blocks;
+}
 
 // PCG32 (O'Neill's permuted congruential generator, XSH RR variant): small,
 // fast and the same on every standard library.
@@ -46,6 +54,7 @@ void* hostGetMem(std::size_t bytes, const char* place) {
   void* block = std::calloc(bytes ? bytes : 1, 1);
   if (!block) runtimeError(203, place);
   heapUsed += bytes;
+  heldBlocks().push_back(block);
   return block;
 }
 

@@ -248,12 +248,14 @@ TEST(PlatformRuntimeDeathTest, ErrorReportAndHeapLimit) {
         hostGetMem(1, "wordLists");
       },
       testing::ExitedWithCode(203), "^Runtime error 203 at wordLists\\.\n$");
+#ifndef __SANITIZE_ADDRESS__  // the sanitizer's allocator stops on such a request itself
   EXPECT_EXIT(
       {
         host::limitHeap(0);
         hostGetMem(static_cast<std::size_t>(-1) / 2, "huge");
       },
       testing::ExitedWithCode(203), "^Runtime error 203 at huge\\.\n$");
+#endif
   ioCheck(0, "never");
 }
 
