@@ -273,7 +273,7 @@ TEST(Tune, PlaysLoudAndUnbrokenRoundTheLoop) {
 
 TEST(Tune, MakeModWritesTheSameBytesEveryTime) {
   const std::filesystem::path out = std::filesystem::path(testing::TempDir()) / "make_mod_again.mod";
-  const std::string command = std::string(QUORBLEX_TOOLS_DIR) + "/make_mod " + out.string();
+  const std::string command = "\"" + std::string(QUORBLEX_TOOLS_DIR) + "/make_mod\" \"" + out.string() + "\"";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   EXPECT_EQ(readBytes(out), readBytes(TUNE));
   std::filesystem::remove(out);
