@@ -170,6 +170,42 @@ TEST(PlatformVirtualMachineDeathTest, KeysArriveAtTheirRetraceAndAreLogged) {
   EXPECT_TRUE(fs::file_size(run.dir / "frame.png") > 0);
 }
 
+TEST(PlatformVirtualMachineDeathTest, SoundAndMusicCallsAreLogged) {
+  ScriptRun run = prepare("sound", "");
+  const std::string module = "QUORBLEX.MOD";  // in the current folder, the data folder
+  EXPECT_EXIT(
+      {
+        startScripted(run, run.dir);
+        fs::current_path(QUORBLEX_DATA_DIR);
+        hostSound(800);
+        hostDelay(10);
+        hostSound(0);
+        hostNoSound();
+        hostMusicSetVolumes(1, 2, 3, 4);  // harmless with nothing playing
+        hostMusicStop();
+        hostMusicInit();
+        if (hostMusicPlayFile("no such.mod", 7, 14000, 0, 4) == 0) std::exit(9);
+        if (hostMusicPlayFile(module, 7, 14000, 0, 4) != 0) std::exit(8);
+        if (hostMusicPlayFile(module, 7, 14000, 0, 4) != 2) std::exit(7);
+        hostMusicStop();
+        hostExit(0);
+      },
+      testing::ExitedWithCode(0), "");
+  std::string log = run.log();
+  std::string expected = "0.000 tone 800\n"
+                         "10.000 tone off\n"
+                         "10.000 tone off\n"
+                         "10.000 music volumes 1 2 3 4\n"
+                         "10.000 music stop\n"
+                         "10.000 music init\n"
+                         "10.000 music play no such.mod 7 14000 0 4 = ";
+  EXPECT_EQ(log.substr(0, expected.size()), expected);
+  EXPECT_NE(log.find("music play " + module + " 7 14000 0 4 = 0\n10.000 music play " + module +
+                     " 7 14000 0 4 = 2\n10.000 music stop\n10.000 exit 0\n"),
+            std::string::npos)
+      << log;
+}
+
 TEST(PlatformVirtualMachineDeathTest, TextSnapEndAndTimeLimit) {
   ScriptRun run = prepare("text", "at 1 snap screen\nat 2 end\n");
   EXPECT_EXIT(
