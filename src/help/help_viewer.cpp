@@ -27,8 +27,9 @@ constexpr int16_t ICON_X = 283;
 uint8_t cursorSave[64];
 int16_t cursorX = 0, cursorY = 0;
 
-// The pointer's range keeps all of it on the screen; the test here still
-// keeps a pointer that was somewhere else (no range set) inside VIDEO_PAGE.
+// The viewer's mouse range keeps the whole pointer on the screen; pixels
+// outside it are skipped all the same, so a pointer placed under another
+// range can never reach past a row or past VIDEO_PAGE.
 bool onScreen(int x, int y) { return x >= 0 && x < SCREEN_WIDTH && y >= 0 && y < SCREEN_HEIGHT; }
 
 void drawIcon(const HelpIcon& icon, int16_t y) {
