@@ -26,18 +26,12 @@ void moveHero(int16_t step) {
   s.heroFrame = static_cast<int16_t>(s.heroFrame + (turbo ? 2 : 1));
   if (s.heroFrame >= HERO_FRAMES) s.heroFrame = static_cast<int16_t>(s.heroFrame - HERO_FRAMES);
 
-  int dx = 0, dy = 0;
-  switch (s.heroDirection) {
-    case DIR_RIGHT: dx = stride; break;
-    case DIR_LEFT: dx = -stride; break;
-    case DIR_DOWN: dy = stride; break;
-    case DIR_UP: dy = -stride; break;
-    case DIR_DOWN_LEFT: dx = -stride; dy = stride; break;
-    case DIR_DOWN_RIGHT: dx = stride; dy = stride; break;
-    case DIR_UP_LEFT: dx = -stride; dy = -stride; break;
-    case DIR_UP_RIGHT: dx = stride; dy = -stride; break;
-    default: break;  // stopped, or a code that means no move
-  }
+  // Codes 4 and 5 are never set; they and DIR_STOP (6) leave the hero where it is.
+  static constexpr int8_t STEP_X[11] = {1, -1, 0, 0, 0, 0, 0, -1, 1, -1, 1};
+  static constexpr int8_t STEP_Y[11] = {0, 0, 1, -1, 0, 0, 0, 1, 1, -1, -1};
+  const int d = s.heroDirection;
+  const int dx = d >= 0 && d <= 10 ? STEP_X[d] * stride : 0;
+  const int dy = d >= 0 && d <= 10 ? STEP_Y[d] * stride : 0;
   s.heroX = static_cast<int16_t>(s.heroX + dx);
   s.heroY = static_cast<int16_t>(s.heroY + dy);
 

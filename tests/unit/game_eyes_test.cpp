@@ -6,9 +6,9 @@
 
 namespace {
 
-class EyesTest : public GameFixture {};
+class GameEyes : public GameFixture {};
 
-TEST_F(EyesTest, PupilsTurnTowardTheHero) {
+TEST_F(GameEyes, PupilsTurnTowardTheHero) {
   struct Case {
     int16_t heroX, heroY;
     int16_t left, right, y;  // pupil centres
@@ -36,7 +36,7 @@ TEST_F(EyesTest, PupilsTurnTowardTheHero) {
   }
 }
 
-TEST_F(EyesTest, OpenEyesStayInTheirStripAndOnlyTheWhitesTwinkle) {
+TEST_F(GameEyes, OpenEyesStayInTheirStripAndOnlyTheWhitesTwinkle) {
   playState.heroX = 160;
   playState.heroY = 50;
   playState.eyesTimer = 100;
@@ -62,7 +62,7 @@ TEST_F(EyesTest, OpenEyesStayInTheirStripAndOnlyTheWhitesTwinkle) {
   EXPECT_GT(twinkles, 0);
 }
 
-TEST_F(EyesTest, ClosedForSeventyTwoFrames) {
+TEST_F(GameEyes, ClosedForSeventyTwoFrames) {
   playState.heroX = 160;
   playState.heroY = 50;
   std::fill(back_.begin(), back_.end(), 99);

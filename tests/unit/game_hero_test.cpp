@@ -14,9 +14,9 @@ struct MoveCase {
   int16_t wantX, wantY, wantFrame;
 };
 
-class MoveHeroTest : public GameFixture, public testing::WithParamInterface<MoveCase> {};
+class GameHeroMove : public GameFixture, public testing::WithParamInterface<MoveCase> {};
 
-TEST_P(MoveHeroTest, StepsAnimatesAndClamps) {
+TEST_P(GameHeroMove, StepsAnimatesAndClamps) {
   const MoveCase& c = GetParam();
   playState.speedMode = c.speed;
   playState.heroDirection = c.direction;
@@ -30,35 +30,34 @@ TEST_P(MoveHeroTest, StepsAnimatesAndClamps) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, MoveHeroTest,
-    testing::Values(
-        MoveCase{"right", SPEED_NORMAL, DIR_RIGHT, 100, 100, 0, 1, 101, 100, 1},
-        MoveCase{"left", SPEED_FAST, DIR_LEFT, 100, 100, 7, 1, 99, 100, 8},
-        MoveCase{"down", SPEED_NORMAL, DIR_DOWN, 100, 100, 0, 1, 100, 101, 1},
-        MoveCase{"up", SPEED_NORMAL, DIR_UP, 100, 100, 0, 1, 100, 99, 1},
-        MoveCase{"downLeft", SPEED_NORMAL, DIR_DOWN_LEFT, 100, 100, 0, 1, 99, 101, 1},
-        MoveCase{"downRight", SPEED_NORMAL, DIR_DOWN_RIGHT, 100, 100, 0, 1, 101, 101, 1},
-        MoveCase{"upLeftDash", SPEED_NORMAL, DIR_UP_LEFT, 100, 100, 0, 5, 95, 95, 1},
-        MoveCase{"upRight", SPEED_NORMAL, DIR_UP_RIGHT, 100, 100, 0, 1, 101, 99, 1},
-        MoveCase{"stopStillAnimates", SPEED_NORMAL, DIR_STOP, 100, 100, 3, 5, 100, 100, 4},
-        MoveCase{"unusedCodeDoesNotMove", SPEED_NORMAL, 4, 100, 100, 0, 1, 100, 100, 1},
-        MoveCase{"frameWrapsAt36", SPEED_NORMAL, DIR_RIGHT, 100, 100, 35, 1, 101, 100, 0},
-        MoveCase{"turboDoublesStep", SPEED_TURBO, DIR_DOWN_RIGHT, 100, 100, 0, 1, 102, 102, 2},
-        MoveCase{"turboDoublesDash", SPEED_TURBO, DIR_LEFT, 100, 100, 0, 5, 90, 100, 2},
-        MoveCase{"turboFrameWraps", SPEED_TURBO, DIR_RIGHT, 100, 100, 34, 1, 102, 100, 0},
-        MoveCase{"turboOddFrameStaysInBank", SPEED_TURBO, DIR_RIGHT, 100, 100, 35, 1, 102, 100, 1},
-        MoveCase{"clampRight", SPEED_NORMAL, DIR_RIGHT, 279, 100, 0, 5, 280, 100, 1},
-        MoveCase{"clampBottom", SPEED_NORMAL, DIR_DOWN, 100, 154, 0, 5, 100, 155, 1},
-        MoveCase{"clampLeft", SPEED_NORMAL, DIR_LEFT, 6, 100, 0, 5, 5, 100, 1},
-        MoveCase{"clampTop", SPEED_TURBO, DIR_UP, 100, 7, 0, 5, 100, 5, 2},
-        MoveCase{"clampCorner", SPEED_NORMAL, DIR_UP_RIGHT, 280, 5, 0, 5, 280, 5, 1},
-        MoveCase{"newGameStartIsPulledIn", SPEED_NORMAL, DIR_RIGHT, -10, 60, 0, 1, 5, 60, 1}),
+    Game, GameHeroMove,
+    testing::Values(MoveCase{"right", SPEED_NORMAL, DIR_RIGHT, 100, 100, 0, 1, 101, 100, 1},
+                    MoveCase{"left", SPEED_FAST, DIR_LEFT, 100, 100, 7, 1, 99, 100, 8},
+                    MoveCase{"down", SPEED_NORMAL, DIR_DOWN, 100, 100, 0, 1, 100, 101, 1},
+                    MoveCase{"up", SPEED_NORMAL, DIR_UP, 100, 100, 0, 1, 100, 99, 1},
+                    MoveCase{"downLeft", SPEED_NORMAL, DIR_DOWN_LEFT, 100, 100, 0, 1, 99, 101, 1},
+                    MoveCase{"downRight", SPEED_NORMAL, DIR_DOWN_RIGHT, 100, 100, 0, 1, 101, 101, 1},
+                    MoveCase{"upLeftDash", SPEED_NORMAL, DIR_UP_LEFT, 100, 100, 0, 5, 95, 95, 1},
+                    MoveCase{"upRight", SPEED_NORMAL, DIR_UP_RIGHT, 100, 100, 0, 1, 101, 99, 1},
+                    MoveCase{"stopStillAnimates", SPEED_NORMAL, DIR_STOP, 100, 100, 3, 5, 100, 100, 4},
+                    MoveCase{"unusedCodeDoesNotMove", SPEED_NORMAL, 4, 100, 100, 0, 1, 100, 100, 1},
+                    MoveCase{"frameWrapsAt36", SPEED_NORMAL, DIR_RIGHT, 100, 100, 35, 1, 101, 100, 0},
+                    MoveCase{"turboDoublesStep", SPEED_TURBO, DIR_DOWN_RIGHT, 100, 100, 0, 1, 102, 102, 2},
+                    MoveCase{"turboDoublesDash", SPEED_TURBO, DIR_LEFT, 100, 100, 0, 5, 90, 100, 2},
+                    MoveCase{"turboFrameWraps", SPEED_TURBO, DIR_RIGHT, 100, 100, 34, 1, 102, 100, 0},
+                    MoveCase{"turboOddFrameStaysInBank", SPEED_TURBO, DIR_RIGHT, 100, 100, 35, 1, 102, 100, 1},
+                    MoveCase{"clampRight", SPEED_NORMAL, DIR_RIGHT, 279, 100, 0, 5, 280, 100, 1},
+                    MoveCase{"clampBottom", SPEED_NORMAL, DIR_DOWN, 100, 154, 0, 5, 100, 155, 1},
+                    MoveCase{"clampLeft", SPEED_NORMAL, DIR_LEFT, 6, 100, 0, 5, 5, 100, 1},
+                    MoveCase{"clampTop", SPEED_TURBO, DIR_UP, 100, 7, 0, 5, 100, 5, 2},
+                    MoveCase{"clampCorner", SPEED_NORMAL, DIR_UP_RIGHT, 280, 5, 0, 5, 280, 5, 1},
+                    MoveCase{"newGameStartIsPulledIn", SPEED_NORMAL, DIR_RIGHT, -10, 60, 0, 1, 5, 60, 1}),
     [](const testing::TestParamInfo<MoveCase>& info) { return info.param.name; });
 
 // Each hero sprite carries one marker pixel at column 0, row 0 in a colour
 // naming its bank and frame; the marker shows which picture was drawn and
 // whether it was mirrored (then it lands in column 29).
-class HeroPictureTest : public GameFixture {
+class GameHeroPicture : public GameFixture {
  protected:
   void SetUp() override {
     GameFixture::SetUp();
@@ -71,7 +70,7 @@ class HeroPictureTest : public GameFixture {
   }
 };
 
-TEST_F(HeroPictureTest, DirectionChoosesBankFrameAndMirror) {
+TEST_F(GameHeroPicture, DirectionChoosesBankFrameAndMirror) {
   struct Case {
     HeroDirection direction;
     int16_t frame;
@@ -79,10 +78,18 @@ TEST_F(HeroPictureTest, DirectionChoosesBankFrameAndMirror) {
     uint8_t colour;
   };
   const Case cases[] = {
-      {DIR_RIGHT, 4, 0, 5},       {DIR_DOWN_RIGHT, 4, 0, 5}, {DIR_UP_RIGHT, 35, 0, 36},
-      {DIR_LEFT, 4, 29, 5},       {DIR_DOWN_LEFT, 0, 29, 1}, {DIR_UP_LEFT, 9, 29, 10},
-      {DIR_DOWN, 20, 0, 70},      {DIR_UP, 20, 0, 120},      {DIR_STOP, 3, 0, 62},  // standing pose, any frame
-      {4, 4, -1, 0},              {5, 4, -1, 0},             {11, 4, -1, 0},
+      {DIR_RIGHT, 4, 0, 5},
+      {DIR_DOWN_RIGHT, 4, 0, 5},
+      {DIR_UP_RIGHT, 35, 0, 36},
+      {DIR_LEFT, 4, 29, 5},
+      {DIR_DOWN_LEFT, 0, 29, 1},
+      {DIR_UP_LEFT, 9, 29, 10},
+      {DIR_DOWN, 20, 0, 70},
+      {DIR_UP, 20, 0, 120},
+      {DIR_STOP, 3, 0, 62},  // standing pose, any frame
+      {4, 4, -1, 0},
+      {5, 4, -1, 0},
+      {11, 4, -1, 0},
       {DIR_RIGHT, 36, -1, 0},  // a frame outside the bank draws nothing
   };
   for (const Case& c : cases) {
@@ -99,7 +106,7 @@ TEST_F(HeroPictureTest, DirectionChoosesBankFrameAndMirror) {
   }
 }
 
-TEST_F(HeroPictureTest, ClippedToThePlayfield) {
+TEST_F(GameHeroPicture, ClippedToThePlayfield) {
   paint(HeroRightSprites[0], 222);
   drawHero(280, 155, 0, DIR_RIGHT);
   EXPECT_EQ(back(299, 174), 222);
@@ -112,7 +119,7 @@ TEST_F(HeroPictureTest, ClippedToThePlayfield) {
   for (uint8_t b : back_) ASSERT_EQ(b, 0);
 }
 
-class HeroTouchTest : public GameFixture {
+class GameHeroTouch : public GameFixture {
  protected:
   void SetUp() override {
     GameFixture::SetUp();
@@ -124,7 +131,7 @@ class HeroTouchTest : public GameFixture {
   }
 };
 
-TEST_F(HeroTouchTest, KeepsTheLastTouchInDrawingOrder) {
+TEST_F(GameHeroTouch, KeepsTheLastTouchInDrawingOrder) {
   setBack(42, 44, 226);
   setBack(43, 41, 225);
   setBack(43, 47, 230);  // greatest x, and of those the greatest y
@@ -139,7 +146,7 @@ TEST_F(HeroTouchTest, KeepsTheLastTouchInDrawingOrder) {
   EXPECT_EQ(playState.burst, 5);
 }
 
-TEST_F(HeroTouchTest, NoTouchWithTheEyesClosedOrOutsideTheClipWindow) {
+TEST_F(GameHeroTouch, NoTouchWithTheEyesClosedOrOutsideTheClipWindow) {
   setBack(42, 44, 226);
   playState.eyes.assign("dicht");
   drawHero(40, 40, 0, DIR_RIGHT);
@@ -151,7 +158,7 @@ TEST_F(HeroTouchTest, NoTouchWithTheEyesClosedOrOutsideTheClipWindow) {
   EXPECT_EQ(playState.hitX, 0);
 }
 
-TEST_F(HeroTouchTest, ClearsTheOldPointOnlyWhileNoBurstRuns) {
+TEST_F(GameHeroTouch, ClearsTheOldPointOnlyWhileNoBurstRuns) {
   playState.hitX = 77;
   drawHero(40, 40, 0, DIR_RIGHT);
   EXPECT_EQ(playState.hitX, 77) << "during a burst the rings stay at the last touch";

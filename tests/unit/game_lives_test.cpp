@@ -12,7 +12,7 @@
 
 namespace {
 
-class LivesTest : public GameFixture {
+class GameLives : public GameFixture {
  protected:
   void SetUp() override {
     GameFixture::SetUp();
@@ -40,7 +40,7 @@ class LivesTest : public GameFixture {
   uint8_t savedRows_[200];
 };
 
-TEST_F(LivesTest, ABadWordCostsALifeAndRestartsTheObjects) {
+TEST_F(GameLives, ABadWordCostsALifeAndRestartsTheObjects) {
   struct Case {
     int16_t lives;
     int32_t score;
@@ -70,7 +70,7 @@ TEST_F(LivesTest, ABadWordCostsALifeAndRestartsTheObjects) {
   }
 }
 
-TEST_F(LivesTest, TheHeroCrumblesIntoTheRowColoursUnderTheMessage) {
+TEST_F(GameLives, TheHeroCrumblesIntoTheRowColoursUnderTheMessage) {
   playState.lives = 2;
   playState.heroX = 100;
   playState.heroY = 60;
@@ -82,8 +82,10 @@ TEST_F(LivesTest, TheHeroCrumblesIntoTheRowColoursUnderTheMessage) {
     for (int x = 100; x < 130; ++x) {
       const uint8_t c = video(x, y);
       if (x == 110 && y == 70) continue;
-      if (c == 222) ++left;
-      else ASSERT_EQ(c, RowColourTable[y]) << x << "," << y;
+      if (c == 222)
+        ++left;
+      else
+        ASSERT_EQ(c, RowColourTable[y]) << x << "," << y;
     }
   EXPECT_LT(left, 45) << "200 passes of 25 points leave few hero pixels";
   EXPECT_EQ(video(110, 70), 225);
@@ -100,7 +102,7 @@ TEST_F(LivesTest, TheHeroCrumblesIntoTheRowColoursUnderTheMessage) {
   for (int x = 0; x < 320; ++x) EXPECT_NE(video(x, 194), 239) << "the pen row is 193";
 }
 
-TEST_F(LivesTest, GameOverAsksAgainUntilYOrN) {
+TEST_F(GameLives, GameOverAsksAgainUntilYOrN) {
   struct Case {
     const char* keys;
     bool again;
@@ -128,7 +130,7 @@ TEST_F(LivesTest, GameOverAsksAgainUntilYOrN) {
   }
 }
 
-TEST_F(LivesTest, FourBadWordsEndTheGame) {
+TEST_F(GameLives, FourBadWordsEndTheGame) {
   playState.lives = 3;
   playState.heroX = 100;
   playState.heroY = 60;
@@ -140,7 +142,7 @@ TEST_F(LivesTest, FourBadWordsEndTheGame) {
   EXPECT_EQ(lastKey, 27);
 }
 
-TEST_F(LivesTest, NewGameSetsTheStartValuesAndKeepsThePlayersOptions) {
+TEST_F(GameLives, NewGameSetsTheStartValuesAndKeepsThePlayersOptions) {
   playState.lives = -1;
   playState.score = 1234;
   playState.word.assign("CAT");
@@ -180,7 +182,7 @@ TEST_F(LivesTest, NewGameSetsTheStartValuesAndKeepsThePlayersOptions) {
   EXPECT_EQ(back(100, 100), 100) << "the playfield is wiped to the ramp";
 }
 
-TEST_F(LivesTest, StatusBarPositions) {
+TEST_F(GameLives, StatusBarPositions) {
   std::fill(back_.begin(), back_.end(), 250);
   playState.lives = 12;
   playState.score = 0;
@@ -196,7 +198,7 @@ TEST_F(LivesTest, StatusBarPositions) {
   EXPECT_EQ(back(276, 175), 226) << "the score";
 }
 
-TEST_F(LivesTest, ShowLivesDigits) {
+TEST_F(GameLives, ShowLivesDigits) {
   for (int16_t lives : {0, 5, 9, 10, 300, -1}) {
     std::fill(back_.begin(), back_.end(), 250);
     showLives(lives);

@@ -8,7 +8,7 @@
 
 namespace {
 
-class ObjectsTest : public GameFixture {
+class GameObjects : public GameFixture {
  protected:
   void SetUp() override {
     GameFixture::SetUp();
@@ -16,14 +16,13 @@ class ObjectsTest : public GameFixture {
   }
 };
 
-TEST_F(ObjectsTest, MoveAndWrapAtTheEndsOfTheTravelRange) {
+TEST_F(GameObjects, MoveAndWrapAtTheEndsOfTheTravelRange) {
   struct Case {
     int16_t x, y, dx, dy, wantX, wantY;
   };
   const Case cases[] = {
-      {100, 100, 3, -2, 103, 98},  {-99, 50, -2, 0, 400, 50},   {-100, 50, 0, 0, -100, 50},
-      {400, 50, 0, 0, 400, 50},    {399, 50, 2, 0, -100, 50},   {50, -98, 0, -3, 50, 300},
-      {50, 299, 0, 3, 50, -100},   {-100, 300, -1, 1, 400, -100},
+      {100, 100, 3, -2, 103, 98}, {-99, 50, -2, 0, 400, 50}, {-100, 50, 0, 0, -100, 50}, {400, 50, 0, 0, 400, 50},
+      {399, 50, 2, 0, -100, 50},  {50, -98, 0, -3, 50, 300}, {50, 299, 0, 3, 50, -100},  {-100, 300, -1, 1, 400, -100},
   };
   for (const Case& c : cases) {
     playState.objectCount = 1;
@@ -36,7 +35,7 @@ TEST_F(ObjectsTest, MoveAndWrapAtTheEndsOfTheTravelRange) {
   }
 }
 
-TEST_F(ObjectsTest, CloseObjectsSteerTheLaterOneByTheDrawnRule) {
+TEST_F(GameObjects, CloseObjectsSteerTheLaterOneByTheDrawnRule) {
   // Slot 2 ends 3 pixels from slot 1 in both axes: one draw below 8 decides.
   for (uint32_t seed = 1; seed <= 60; ++seed) {
     hostRandomSeed(seed);
@@ -51,16 +50,20 @@ TEST_F(ObjectsTest, CloseObjectsSteerTheLaterOneByTheDrawnRule) {
     EXPECT_EQ(o.dx[1], 1) << "the earlier object keeps its course";
     EXPECT_EQ(o.dy[1], 1);
     int wantDx = 1, wantDy = 2;
-    if (rule <= 2) wantDx = -1;
-    else if (rule <= 5) wantDy = -2;
-    else if (rule == 6) wantDx = fresh;
-    else wantDy = fresh;
+    if (rule <= 2)
+      wantDx = -1;
+    else if (rule <= 5)
+      wantDy = -2;
+    else if (rule == 6)
+      wantDx = fresh;
+    else
+      wantDy = fresh;
     EXPECT_EQ(o.dx[2], wantDx) << "rule " << rule;
     EXPECT_EQ(o.dy[2], wantDy) << "rule " << rule;
   }
 }
 
-TEST_F(ObjectsTest, ObjectsFourApartDoNotSteer) {
+TEST_F(GameObjects, ObjectsFourApartDoNotSteer) {
   playState.objectCount = 3;
   placeObject(1, 0, 100, 100, 0, 0);
   placeObject(2, 0, 104, 100, 0, 0);
@@ -72,16 +75,16 @@ TEST_F(ObjectsTest, ObjectsFourApartDoNotSteer) {
   EXPECT_EQ(hostRandom(60000), next) << "no random number is drawn for objects that are not close";
 }
 
-TEST_F(ObjectsTest, DrawObjectClipsTheGlyphBoxToThePlayfield) {
+TEST_F(GameObjects, DrawObjectClipsTheGlyphBoxToThePlayfield) {
   paint(GlyphSprites[3], 227);  // all 30 x 30; only the top-left 24 x 24 is drawn
   struct Case {
     int16_t x, y;
     int left, right, top, bottom;  // the drawn box, left > right when nothing
   };
   const Case cases[] = {
-      {100, 100, 100, 123, 100, 123}, {10, 100, 20, 33, 100, 123},  {290, 100, 290, 299, 100, 123},
+      {100, 100, 100, 123, 100, 123}, {10, 100, 20, 33, 100, 123},    {290, 100, 290, 299, 100, 123},
       {100, 5, 100, 123, 15, 28},     {100, 160, 100, 123, 160, 174}, {-30, 100, 1, 0, 1, 0},
-      {300, 100, 1, 0, 1, 0},         {100, 175, 1, 0, 1, 0},        {-100, -100, 1, 0, 1, 0},
+      {300, 100, 1, 0, 1, 0},         {100, 175, 1, 0, 1, 0},         {-100, -100, 1, 0, 1, 0},
   };
   for (const Case& c : cases) {
     std::fill(back_.begin(), back_.end(), 0);
@@ -99,7 +102,7 @@ TEST_F(ObjectsTest, DrawObjectClipsTheGlyphBoxToThePlayfield) {
   }
 }
 
-TEST_F(ObjectsTest, DrawObjectHighlightsAndDrawsNothingForUnknownKinds) {
+TEST_F(GameObjects, DrawObjectHighlightsAndDrawsNothingForUnknownKinds) {
   paint(GlyphSprites[7], 225, 24, 24);
   GlyphSprites[7][0] = 0;  // transparent
   drawObject(50, 50, 7, ObjectStyle::highlight);
@@ -110,7 +113,7 @@ TEST_F(ObjectsTest, DrawObjectHighlightsAndDrawsNothingForUnknownKinds) {
   for (uint8_t b : back_) ASSERT_EQ(b, 0);
 }
 
-TEST_F(ObjectsTest, StepDrawsWhereTheObjectStoodBeforeItsMove) {
+TEST_F(GameObjects, StepDrawsWhereTheObjectStoodBeforeItsMove) {
   paint(GlyphSprites[0], 226, 24, 24);
   playState.objectCount = 1;
   placeObject(1, 0, 60, 70, 3, -2);
@@ -121,7 +124,7 @@ TEST_F(ObjectsTest, StepDrawsWhereTheObjectStoodBeforeItsMove) {
   EXPECT_EQ(back(84, 93), 0);
 }
 
-TEST_F(ObjectsTest, SpawnSpellsFiveLetterWordsAndLaunchesOnlyTheSlotsInPlay) {
+TEST_F(GameObjects, SpawnSpellsFiveLetterWordsAndLaunchesOnlyTheSlotsInPlay) {
   setWords5({"QUACK", "BLITZ"});
   for (int i = 11; i <= 50; ++i) placeObject(i, 0, 7, 8, 1, -1);
   playState.objectCount = 10;
@@ -155,7 +158,7 @@ TEST_F(ObjectsTest, SpawnSpellsFiveLetterWordsAndLaunchesOnlyTheSlotsInPlay) {
   }
 }
 
-TEST_F(ObjectsTest, AddRandomObjectReusesTheSlotAndStopsAtFifty) {
+TEST_F(GameObjects, AddRandomObjectReusesTheSlotAndStopsAtFifty) {
   uint32_t seed = 1;
   for (;; ++seed) {
     hostRandomSeed(seed);
@@ -189,7 +192,7 @@ TEST_F(ObjectsTest, AddRandomObjectReusesTheSlotAndStopsAtFifty) {
   EXPECT_LT(joined, 25);
 }
 
-TEST(LetterTables, FrequencyRunsAndValues) {
+TEST(GameLetterTables, FrequencyRunsAndValues) {
   const int runs[26] = {9, 2, 1, 3, 14, 2, 3, 2, 5, 1, 5, 6, 3, 6, 8, 3, 1, 7, 5, 6, 3, 1, 1, 1, 1, 1};
   int k = 0;
   for (int letter = 0; letter < 26; ++letter)
@@ -199,18 +202,23 @@ TEST(LetterTables, FrequencyRunsAndValues) {
   for (int letter = 0; letter < 26; ++letter) EXPECT_EQ(LETTER_VALUE[letter], values[letter]) << char('A' + letter);
 }
 
-TEST(RandomKind, LaterChancesOverrideEarlierOnes) {
+TEST(GameRandomKind, LaterChancesOverrideEarlierOnes) {
   // Extra life 5 %, eraser 19/20 of 5 %, random letter (19/20)^2 of 5 %.
   hostRandomSeed(99);
   const int n = 200000;
   int life = 0, eraser = 0, random = 0, letters = 0;
   for (int k = 0; k < n; ++k) {
     const ObjectKind kind = randomKind();
-    if (kind == KIND_EXTRA_LIFE) ++life;
-    else if (kind == KIND_ERASER) ++eraser;
-    else if (kind == KIND_RANDOM_LETTER) ++random;
-    else if (kind <= 25) ++letters;
-    else FAIL() << "kind " << int(kind);
+    if (kind == KIND_EXTRA_LIFE)
+      ++life;
+    else if (kind == KIND_ERASER)
+      ++eraser;
+    else if (kind == KIND_RANDOM_LETTER)
+      ++random;
+    else if (kind <= 25)
+      ++letters;
+    else
+      FAIL() << "kind " << int(kind);
   }
   EXPECT_NEAR(100.0 * life / n, 5.0, 0.2);
   EXPECT_NEAR(100.0 * eraser / n, 4.75, 0.2);

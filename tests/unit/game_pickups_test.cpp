@@ -13,7 +13,7 @@ namespace {
 
 constexpr ObjectKind A = 0, C = 2, T = 19, Q = 16;
 
-class PickUpTest : public GameFixture {
+class GamePickUp : public GameFixture {
  protected:
   void SetUp() override {
     GameFixture::SetUp();
@@ -28,16 +28,15 @@ class PickUpTest : public GameFixture {
   }
 };
 
-TEST_F(PickUpTest, FindsTheFirstSlotWhoseDrawnBoxHoldsThePoint) {
+TEST_F(GamePickUp, FindsTheFirstSlotWhoseDrawnBoxHoldsThePoint) {
   struct Case {
     int16_t px, py;
     int slot;  // 0: none, the last slot in play is sent off instead
     const char* word;
   };
   const Case cases[] = {
-      {98, 99, 1, "C"},    {121, 122, 1, "C"}, {115, 115, 1, "C"},  // slot 2's box holds it too
-      {122, 115, 2, "A"},  {133, 133, 2, "A"}, {97, 105, 0, ""},
-      {134, 120, 0, ""},   {300, 190, 0, ""},
+      {98, 99, 1, "C"},   {121, 122, 1, "C"}, {115, 115, 1, "C"},  // slot 2's box holds it too
+      {122, 115, 2, "A"}, {133, 133, 2, "A"}, {97, 105, 0, ""},   {134, 120, 0, ""}, {300, 190, 0, ""},
   };
   for (const Case& c : cases) {
     playState.word.clear();
@@ -70,7 +69,7 @@ TEST_F(PickUpTest, FindsTheFirstSlotWhoseDrawnBoxHoldsThePoint) {
   }
 }
 
-TEST_F(PickUpTest, AWholeWordTurnsTheFirstHalfOfTheSlotsIntoStars) {
+TEST_F(GamePickUp, AWholeWordTurnsTheFirstHalfOfTheSlotsIntoStars) {
   struct Case {
     int16_t objectCount;
     int picked;
@@ -98,7 +97,7 @@ TEST_F(PickUpTest, AWholeWordTurnsTheFirstHalfOfTheSlotsIntoStars) {
   }
 }
 
-TEST_F(PickUpTest, EffectsOnWordLivesAndScore) {
+TEST_F(GamePickUp, EffectsOnWordLivesAndScore) {
   struct Case {
     const char* name;
     ObjectKind kind;
@@ -140,7 +139,7 @@ TEST_F(PickUpTest, EffectsOnWordLivesAndScore) {
   }
 }
 
-TEST_F(PickUpTest, TheEraserLeavesTheCheckAsItWas) {
+TEST_F(GamePickUp, TheEraserLeavesTheCheckAsItWas) {
   parkAll(Q);
   playState.word.assign("CA");
   placeObject(4, KIND_ERASER, 200, 100);
@@ -148,7 +147,7 @@ TEST_F(PickUpTest, TheEraserLeavesTheCheckAsItWas) {
   EXPECT_EQ(playState.checkResult, CHECK_PREFIX);
 }
 
-TEST_F(PickUpTest, AnExtraLifeRechecksAWholeWordAndRepeatsTheStars) {
+TEST_F(GamePickUp, AnExtraLifeRechecksAWholeWordAndRepeatsTheStars) {
   parkAll(Q);
   playState.word.assign("CAT");
   placeObject(8, KIND_EXTRA_LIFE, 200, 100);
@@ -157,7 +156,7 @@ TEST_F(PickUpTest, AnExtraLifeRechecksAWholeWordAndRepeatsTheStars) {
   for (int i = 1; i <= 5; ++i) EXPECT_EQ(playState.objects.kind[i], KIND_STAR);
 }
 
-TEST_F(PickUpTest, AcceptingSetsTheObjectCountFromTheScore) {
+TEST_F(GamePickUp, AcceptingSetsTheObjectCountFromTheScore) {
   struct Case {
     int32_t score;
     const char* word;
@@ -165,8 +164,7 @@ TEST_F(PickUpTest, AcceptingSetsTheObjectCountFromTheScore) {
     int16_t wantCount;
   };
   const Case cases[] = {
-      {0, "CAT", 11, 10},  {95, "J", 105, 10}, {300, "CAT", 311, 31},
-      {400, "CAT", 411, 40}, {65530, "QUACK", 65555, 40},
+      {0, "CAT", 11, 10}, {95, "J", 105, 10}, {300, "CAT", 311, 31}, {400, "CAT", 411, 40}, {65530, "QUACK", 65555, 40},
   };
   for (const Case& c : cases) {
     parkAll(Q);
@@ -182,7 +180,7 @@ TEST_F(PickUpTest, AcceptingSetsTheObjectCountFromTheScore) {
   }
 }
 
-TEST_F(PickUpTest, ScoreTextStartsFurtherLeftAsTheScoreGrows) {
+TEST_F(GamePickUp, ScoreTextStartsFurtherLeftAsTheScoreGrows) {
   struct Case {
     int32_t score;
     int16_t left;
@@ -206,7 +204,7 @@ TEST_F(PickUpTest, ScoreTextStartsFurtherLeftAsTheScoreGrows) {
   }
 }
 
-TEST_F(PickUpTest, ShowWordClearsItsAreaAndDrawsInColourSetOne) {
+TEST_F(GamePickUp, ShowWordClearsItsAreaAndDrawsInColourSetOne) {
   std::fill(back_.begin(), back_.end(), 250);
   playState.word.assign("CAT");
   showWord();
@@ -218,9 +216,9 @@ TEST_F(PickUpTest, ShowWordClearsItsAreaAndDrawsInColourSetOne) {
   EXPECT_EQ(back(200, 190), 250);
 }
 
-class BurstTest : public GameFixture {};
+class GameBurst : public GameFixture {};
 
-TEST_F(BurstTest, RingsAroundTheTouchInTheirColoursAndTheCounterRuns) {
+TEST_F(GameBurst, RingsAroundTheTouchInTheirColoursAndTheCounterRuns) {
   struct Case {
     SpeedMode speed;
     int16_t burst, next;
@@ -249,7 +247,7 @@ TEST_F(BurstTest, RingsAroundTheTouchInTheirColoursAndTheCounterRuns) {
   }
 }
 
-TEST_F(BurstTest, PointsOffTheScreenAreSkipped) {
+TEST_F(GameBurst, PointsOffTheScreenAreSkipped) {
   std::memset(VIDEO_PAGE, 0, PAGE_BYTES);
   playState.burst = 19;
   playState.hitX = 0;

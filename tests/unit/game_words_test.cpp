@@ -14,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Runs in a folder of its own holding the three word files.
-class WordFilesTest : public GameFixture {
+class GameWordFiles : public GameFixture {
  protected:
   void SetUp() override {
     GameFixture::SetUp();
@@ -42,7 +42,7 @@ class WordFilesTest : public GameFixture {
   fs::path old_, dir_;
 };
 
-TEST_F(WordFilesTest, KeepsTheFirstLLettersInCapitalsAndSkipsWhatIsNoWord) {
+TEST_F(GameWordFiles, KeepsTheFirstLLettersInCapitalsAndSkipsWhatIsNoWord) {
   write("quorblex.w3", "cat\r\nDOG\r\ncatfish\r\nab\r\n\r\nc t\r\nox.\r\n\xe9t\xe9\r\nsix6\r\nEel");
   write("quorblex.w4", "");
   write("quorblex.w5", "quack\nHello\n1abcd\nbrave new\n");
@@ -54,7 +54,7 @@ TEST_F(WordFilesTest, KeepsTheFirstLLettersInCapitalsAndSkipsWhatIsNoWord) {
   EXPECT_EQ(wordList5.entry(4), "");
 }
 
-TEST_F(WordFilesTest, LinesPastTheCapacityAreReadAndIgnored) {
+TEST_F(GameWordFiles, LinesPastTheCapacityAreReadAndIgnored) {
   std::string three;
   for (int i = 0; i < 3005; ++i) three += std::string(1, char('a' + i % 26)) + "ab\r\n";
   write("quorblex.w3", three);
@@ -66,7 +66,7 @@ TEST_F(WordFilesTest, LinesPastTheCapacityAreReadAndIgnored) {
   EXPECT_EQ(entries(wordList4), "LOVE ") << "the next list is read from its start";
 }
 
-TEST_F(WordFilesTest, AMissingFileOrNoFiveLetterWordStopsTheProgram) {
+TEST_F(GameWordFiles, AMissingFileOrNoFiveLetterWordStopsTheProgram) {
   write("quorblex.w3", "cat\r\n");
   write("quorblex.w4", "love\r\n");
   EXPECT_EXIT(loadWordLists(), testing::ExitedWithCode(2), "Runtime error 002 at loadWordLists\\.");
@@ -74,7 +74,7 @@ TEST_F(WordFilesTest, AMissingFileOrNoFiveLetterWordStopsTheProgram) {
   EXPECT_EXIT(loadWordLists(), testing::ExitedWithCode(100), "Runtime error 100 at loadWordLists\\.");
 }
 
-class CheckWordTest : public GameFixture {
+class GameCheckWord : public GameFixture {
  protected:
   void SetUp() override {
     GameFixture::SetUp();
@@ -84,17 +84,16 @@ class CheckWordTest : public GameFixture {
   }
 };
 
-TEST_F(CheckWordTest, ClassifiesTheWord) {
+TEST_F(GameCheckWord, ClassifiesTheWord) {
   struct Case {
     const char* word;
     WordCheckResult want;
   };
   const Case cases[] = {
-      {"C", CHECK_PREFIX},     {"CA", CHECK_PREFIX},   {"CAT", CHECK_WORD},  // begins CATS too: the scan stops
-      {"CATS", CHECK_WORD},    {"CATC", CHECK_PREFIX}, {"CATCH", CHECK_WORD},
-      {"DOGM", CHECK_PREFIX},  {"QU", CHECK_PREFIX},   {"DOGE", CHECK_WORD},
-      {"X", CHECK_NONE},       {"DOGS", CHECK_NONE},   {"CATCHY", CHECK_NONE},
-      {"QUACKS", CHECK_NONE},  {"CT", CHECK_NONE},
+      {"C", CHECK_PREFIX},    {"CA", CHECK_PREFIX},   {"CAT", CHECK_WORD},  // begins CATS too: the scan stops
+      {"CATS", CHECK_WORD},   {"CATC", CHECK_PREFIX}, {"CATCH", CHECK_WORD}, {"DOGM", CHECK_PREFIX},
+      {"QU", CHECK_PREFIX},   {"DOGE", CHECK_WORD},   {"X", CHECK_NONE},     {"DOGS", CHECK_NONE},
+      {"CATCHY", CHECK_NONE}, {"QUACKS", CHECK_NONE}, {"CT", CHECK_NONE},
   };
   for (const Case& c : cases) {
     playState.checkResult = CHECK_PREFIX;
@@ -104,7 +103,7 @@ TEST_F(CheckWordTest, ClassifiesTheWord) {
   }
 }
 
-TEST_F(CheckWordTest, ThreeLetterWordEndsTheCheckBeforeLongerListsCanUndoIt) {
+TEST_F(GameCheckWord, ThreeLetterWordEndsTheCheckBeforeLongerListsCanUndoIt) {
   // A four-letter word beginning with "DOG" would set a mere prefix again if
   // the scan went on past the three-letter list.
   setWords3({"DOG"});
@@ -114,7 +113,7 @@ TEST_F(CheckWordTest, ThreeLetterWordEndsTheCheckBeforeLongerListsCanUndoIt) {
   EXPECT_EQ(playState.checkResult, CHECK_WORD);
 }
 
-TEST_F(CheckWordTest, AnEmptyWordKeepsTheResultButRedrawsTheLine) {
+TEST_F(GameCheckWord, AnEmptyWordKeepsTheResultButRedrawsTheLine) {
   for (WordCheckResult kept : {CHECK_NONE, CHECK_WORD}) {
     std::fill(back_.begin(), back_.end(), 250);
     playState.checkResult = kept;
@@ -125,7 +124,7 @@ TEST_F(CheckWordTest, AnEmptyWordKeepsTheResultButRedrawsTheLine) {
   }
 }
 
-TEST_F(CheckWordTest, EmptyListsGiveNoWordsOfThatLength) {
+TEST_F(GameCheckWord, EmptyListsGiveNoWordsOfThatLength) {
   setWords3({});
   setWords4({});
   playState.word.assign("CAT");
