@@ -1,0 +1,176 @@
+// The window machine on a real (virtual) X display: the program opens its
+// window, takes keys from the X server, shows the playfield, and ends cleanly
+// by its own way out or by a signal. Skipped where the X tools are missing.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+namespace {
+
+bool haveCommand(const std::string& name) {
+  return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+struct XRun {
+  int status = -1;  // the game's exit status, -1 when it was not seen
+  int signal = -1;  // the signal that killed it, 0 for none
+  std::string log;  // what the script and the game printed
+  fs::path dir;
+};
+
+// Runs a shell script under a fresh X server. The script has a folder of its
+// own in $DIR; start_game starts the game in the background (its process id
+// in $game) and finish_game waits for it and reports how it ended: its exit
+// status, or the signal that killed it, told apart (a shell cannot).
+XRun underX(const std::string& body) {
+  XRun run;
+  run.dir = fs::temp_directory_path() / ("quorblex-window-" + std::to_string(getpid()) + "-" +
+                                         std::to_string(std::rand()));
+  fs::create_directories(run.dir / "drive_c" / "zentrova" / "quorblex");
+  std::ofstream(run.dir / "drive_c" / "zentrova" / "quorblex" / "quorblex.cfg", std::ios::binary)
+      << "sound=\r\noff\r\n";
+  const fs::path script = run.dir / "run.sh";
+  std::ofstream(script) << "set -u\n"
+                        << "export DIR='" << run.dir.string() << "'\n"
+                        << "cd '" << QUORBLEX_DATA_DIR << "'\n"
+                        << "start_game() {\n"
+                        << "  perl -e '$p = fork; if ($p == 0) { exec @ARGV; exit 127 }\n"
+                        << "    open F, \">$ENV{DIR}/pid.tmp\"; print F $p; close F;\n"
+                        << "    rename \"$ENV{DIR}/pid.tmp\", \"$ENV{DIR}/pid\";\n"
+                        << "    waitpid($p, 0); printf \"status=%d signal=%d\\n\", $? >> 8, $? & 127'"
+                        << " -- env -u QUORBLEX_MACHINE QUORBLEX_DRIVE_C=\"$DIR/drive_c\""
+                        << " SDL_AUDIODRIVER=dummy '" << QUORBLEX_BINARY << "'"
+                        << " > \"$DIR/out.txt\" 2> \"$DIR/err.txt\" &\n"
+                        << "  wrapper=$!\n"
+                        << "  for i in $(seq 200); do [ -e \"$DIR/pid\" ] && break; sleep 0.05; done\n"
+                        << "  game=$(cat \"$DIR/pid\" 2>/dev/null || echo $wrapper)\n"
+                        << "}\n"
+                        << "finish_game() {\n"
+                        << "  timeout \"$1\" tail --pid=$game -f /dev/null || kill -KILL $game\n"
+                        << "  wait $wrapper\n"
+                        << "  grep -a -o 'status=[0-9]* signal=[0-9]*' \"$DIR/out.txt\"\n"
+                        << "}\n"
+                        << body;
+  const fs::path log = run.dir / "log.txt";
+  const std::string command = "timeout 120 xvfb-run -a -s '-screen 0 1024x768x24' bash '" +
+                              script.string() + "' > '" + log.string() + "' 2>&1";
+  std::system(command.c_str());
+  run.log = readFile(log);
+  std::smatch m;
+  if (std::regex_search(run.log, m, std::regex("status=(\\d+) signal=(\\d+)"))) {
+    run.status = std::stoi(m[1]);
+    run.signal = std::stoi(m[2]);
+  }
+  return run;
+}
+
+// A window dump of xwd: a big-endian header, a colour map, then the pixels.
+struct Dump {
+  int width = 0, height = 0;
+  std::vector<uint32_t> rgb;  // 0xRRGGBB
+};
+
+bool readDump(const fs::path& path, Dump& dump) {
+  const std::string d = readFile(path);
+  auto u32 = [&](size_t at) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(d[at]) << 24 | static_cast<uint8_t>(d[at + 1]) << 16 |
+                                 static_cast<uint8_t>(d[at + 2]) << 8 | static_cast<uint8_t>(d[at + 3]));
+  };
+  if (d.size() < 100) return false;
+  const uint32_t headerSize = u32(0), width = u32(16), height = u32(20), byteOrder = u32(28);
+  const uint32_t bitsPerPixel = u32(44), bytesPerLine = u32(48), ncolors = u32(76);
+  const uint32_t masks[3] = {u32(56), u32(60), u32(64)};
+  if (bitsPerPixel != 32 || width == 0 || height == 0 || width > 10000 || height > 10000) return false;
+  const size_t pixels = headerSize + size_t{ncolors} * 12;
+  if (d.size() < pixels + size_t{bytesPerLine} * height) return false;
+  dump.width = static_cast<int>(width);
+  dump.height = static_cast<int>(height);
+  dump.rgb.resize(size_t{width} * height);
+  for (uint32_t y = 0; y < height; ++y)
+    for (uint32_t x = 0; x < width; ++x) {
+      const size_t at = pixels + size_t{y} * bytesPerLine + x * 4;
+      uint32_t v = 0;
+      for (int i = 0; i < 4; ++i) {
+        const uint32_t byte = static_cast<uint8_t>(d[at + i]);
+        v |= byteOrder == 0 ? byte << (8 * i) : byte << (8 * (3 - i));
+      }
+      uint32_t out = 0;
+      for (uint32_t mask : masks) {
+        const int shift = mask ? __builtin_ctz(mask) : 0;
+        out = out << 8 | ((v & mask) >> shift & 0xFF);
+      }
+      dump.rgb[size_t{y} * width + x] = out;
+    }
+  return true;
+}
+
+TEST(WindowMachine, ShowsThePlayfieldAndQuitsThroughTheCredits) {
+  if (!haveCommand("xvfb-run")) GTEST_SKIP() << "xvfb-run is missing (package xvfb)";
+  if (!haveCommand("perl")) GTEST_SKIP() << "perl is missing";
+  if (!haveCommand("xdotool")) GTEST_SKIP() << "xdotool is missing (package xdotool)";
+  const bool dumps = haveCommand("xwd");
+  XRun run = underX(R"(
+start_game
+window=$(timeout 30 xdotool search --sync --name '^Quorblexia$' | head -n 1)
+echo "window=$window"
+# Past the title and the intro page; spaces in play only close the eyes.
+for i in 1 2 3 4 5 6 7 8 9 10 11 12; do xdotool key --window "$window" space; sleep 0.4; done
+sleep 1
+command -v xwd >/dev/null && xwd -silent -id "$window" > "$DIR/playfield.xwd"
+xdotool key --window "$window" Escape
+sleep 0.5
+xdotool type --window "$window" y
+finish_game 20
+)");
+  EXPECT_EQ(run.signal, 0) << run.log << readFile(run.dir / "err.txt");
+  EXPECT_EQ(run.status, 0) << run.log << readFile(run.dir / "err.txt");
+  EXPECT_NE(readFile(run.dir / "out.txt").find("Zentrova"), std::string::npos)
+      << "the credit lines are written to the terminal";
+  if (!dumps) return;
+
+  Dump dump;
+  ASSERT_TRUE(readDump(run.dir / "playfield.xwd", dump)) << run.log;
+  EXPECT_EQ(dump.width, 960);
+  EXPECT_EQ(dump.height, 720);
+  // Inside the playfield (picture x 20..299, y 15..174, three window pixels
+  // across and 3.6 down per picture pixel) the blue backdrop ramp dominates.
+  int blue = 0, all = 0;
+  for (int y = 15 * 36 / 10 + 4; y < 175 * 36 / 10 - 4; y += 3)
+    for (int x = 20 * 3 + 3; x < 300 * 3 - 3; x += 3) {
+      const uint32_t c = dump.rgb[static_cast<size_t>(y) * dump.width + x];
+      const int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
+      ++all;
+      if (b > r + 20 && b >= g) ++blue;
+    }
+  EXPECT_GT(blue, all * 6 / 10) << blue << " of " << all << " pixels blue";
+  fs::remove(run.dir / "playfield.xwd");
+}
+
+TEST(WindowMachine, SignalsSwitchItOff) {
+  if (!haveCommand("xvfb-run")) GTEST_SKIP() << "xvfb-run is missing (package xvfb)";
+  if (!haveCommand("perl")) GTEST_SKIP() << "perl is missing";
+  struct Case {
+    const char* signal;
+    int status;
+  };
+  for (const Case& c : {Case{"TERM", 143}, Case{"INT", 130}}) {
+    SCOPED_TRACE(c.signal);
+    XRun run = underX(std::string(R"(
+start_game
+sleep 2
+kill -)") + c.signal + R"( $game
+finish_game 10
+)");
+    EXPECT_EQ(run.signal, 0) << "killed by the signal instead of ending by it\n" << run.log;
+    EXPECT_EQ(run.status, c.status) << run.log << readFile(run.dir / "err.txt");
+  }
+}
+
+}  // namespace
