@@ -28,10 +28,11 @@ namespace host::audio {
 namespace {
 
 // Mixing levels: the speaker's wave swings +-0.25 around rest (its pushed
-// level is 0.5 before the DC blocker), the tune plays at half of full scale,
-// so the sound effects stand out clearly over the music.
+// level is 0.5 before the DC blocker); the music is taken as the player
+// renders it, which for a four-channel module peaks at about half of full
+// scale. The beeps stand out clearly over the tune without drowning it.
 constexpr float SPEAKER_PUSHED = 0.5f;
-constexpr float MUSIC_GAIN = 0.5f;
+constexpr float MUSIC_GAIN = 1.0f;
 // Above this the mix is bent smoothly towards full scale instead of clipping.
 constexpr float LIMIT_KNEE = 0.75f;
 
