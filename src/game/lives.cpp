@@ -19,13 +19,6 @@ namespace {
 constexpr const char* BAD_WORD_MESSAGE = "Ai! That will never work!";
 constexpr int16_t STATUS_TOP = 176, STATUS_BOTTOM = 198;
 
-int16_t clampObjectCount(int32_t score) {
-  int32_t n = score / 10;
-  if (n < 10) n = 10;
-  if (n > 40) n = 40;
-  return static_cast<int16_t>(n);
-}
-
 // Rows y0..y1 from x, width pixels wide, each row in its own row number.
 void fillRowColoured(int16_t x, int16_t width, int16_t y0, int16_t y1, Page page) {
   for (int16_t y = y0; y <= y1; ++y) fillSpan(x, y, width, static_cast<uint8_t>(y), page);
@@ -86,7 +79,7 @@ void badWord() {
     gameOver();
     return;
   }
-  s.objectCount = clampObjectCount(s.score);
+  s.objectCount = objectCountForScore(s.score);
   showLives(s.lives);
   s.word.clear();
   showWord();

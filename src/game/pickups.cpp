@@ -32,13 +32,6 @@ bool boxHolds(int slot, int16_t px, int16_t py) {
   return u >= 0 && u <= 23 && v >= 0 && v <= 23;
 }
 
-int16_t clampObjectCount(int32_t score) {
-  int32_t n = score / 10;
-  if (n < 10) n = 10;
-  if (n > 40) n = 40;
-  return static_cast<int16_t>(n);
-}
-
 }  // namespace
 
 void pickUp(int16_t px, int16_t py) {
@@ -91,6 +84,13 @@ void pickUp(int16_t px, int16_t py) {
   launchObject(slot);
 }
 
+int16_t objectCountForScore(int32_t score) {
+  int32_t n = score / 10;
+  if (n < 10) n = 10;
+  if (n > 40) n = 40;
+  return static_cast<int16_t>(n);
+}
+
 void acceptWord() {
   PlayState& s = playState;
   for (int flash = 0; flash < 5; ++flash) {
@@ -110,7 +110,7 @@ void acceptWord() {
     if (c >= 'A' && c <= 'Z') s.score += LETTER_VALUE[c - 'A'];
     showScore();
   }
-  s.objectCount = clampObjectCount(s.score);
+  s.objectCount = objectCountForScore(s.score);
   s.word.clear();
   showWord();
   spawnObjects();

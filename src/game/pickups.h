@@ -8,3 +8,5 @@ void acceptWord();
 void showWord();
 void showScore();
 void drawBurst();
+// The size of a fresh set of objects for a score: score div 10, held to 10..40.
+int16_t objectCountForScore(int32_t score);
