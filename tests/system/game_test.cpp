@@ -350,6 +350,24 @@ TEST(GameBadWord, SilentEffectsKeepTheirWaits) {
   for (const GameEvent& e : run.events) ASSERT_FALSE(e.what.rfind("tone ", 0) == 0 && e.what != "tone off") << e.what;
 }
 
+// ---- Closed eyes -------------------------------------------------------------
+
+TEST(GameEyesClosed, TheHeroWalksThroughEverything) {
+  // The same walk picks things up with open eyes; with SPACE every 60 frames
+  // the eyes never open and no burst ever starts.
+  const int64_t end = 8000;
+  RunOptions o;
+  o.args = {"-f"};
+  o.script = walkScript(end) + endAt(end);
+  GameRun open = runGame(o);
+  ASSERT_EQ(open.status, 250) << open.err;
+  ASSERT_NE(open.find("tone 755"), nullptr) << "the walk touches something while the eyes are open";
+  for (int64_t f = 425; f < end; f += 60) o.script += "at " + std::to_string(f) + " key Space\n";
+  GameRun closed = runGame(o);
+  ASSERT_EQ(closed.status, 250) << closed.err;
+  EXPECT_EQ(closed.find("tone", true), nullptr) << "a pick-up happened with the eyes closed";
+}
+
 // ---- Game over --------------------------------------------------------------
 
 // A walk whose first game ends after exactly four bad words (no extra life
