@@ -81,6 +81,9 @@ TEST_F(PictureArt, GlyphsStayInTheirDrawnAreaAndAreEmbossedWithAnOutline) {
         // Flying objects and big text draw only the top left 24 x 24 (the lives
         // digit draws all 30 x 30, so nothing may lie outside it either).
         EXPECT_TRUE(u < 24 && v < 24) << "glyph " << g << " pixel at " << u << "," << v;
+        // Rows 0 and 23 stay empty: the score's row 0 lands on the playfield
+        // frame and the word line's row 23 below the status bar's cleared band.
+        EXPECT_TRUE(v >= 1 && v <= 22) << "glyph " << g << " reaches row " << v;
         if (p == 225) continue;
         for (int dv = -1; dv <= 1; ++dv)
           for (int du = -1; du <= 1; ++du)

@@ -2,10 +2,13 @@
 // arcs, then shaded as if embossed: lit from the top left, with a dark outline
 // so that they read over the moving background.
 //
-// The letter body spans columns 1..19 and rows 1..22, the outline columns 0..20
-// and rows 0..23. Big text sets the glyphs 20 pixels apart, so a letter's
+// The letter body spans columns 1..19 and rows 2..21, the outline columns 0..20
+// and rows 1..22. Big text sets the glyphs 20 pixels apart, so a letter's
 // outline column 20 falls on the next letter's outline column 0 and neighbouring
 // letters meet without covering each other's strokes. Narrow signs are centred.
+// The top and bottom rows stay empty: the score is drawn from row 175, which
+// the playfield's frame repaints every frame, and the status bar is cleared
+// only down to row 198, so a glyph row 0 or 23 would be cut or left behind.
 #include "make_pic/glyphs.h"
 
 #include <algorithm>
@@ -243,8 +246,8 @@ GlyphPlan planFor(int index) {
   return g;
 }
 
-// The letter body: columns 1..19, rows 1..22.
-constexpr int BODY_LEFT = 1, BODY_RIGHT = 19, BODY_TOP = 1, BODY_BOTTOM = 22;
+// The letter body: columns 1..19, rows 2..21.
+constexpr int BODY_LEFT = 1, BODY_RIGHT = 19, BODY_TOP = 2, BODY_BOTTOM = 21;
 
 float segmentDistance(float x, float y, float ax, float ay, float bx, float by) {
   float vx = bx - ax, vy = by - ay;
