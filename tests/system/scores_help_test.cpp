@@ -57,19 +57,29 @@ bool scoreShown(const VgaSnap& snap) {
   return false;
 }
 
-// The first snapped retrace at which the walk has scored, found once.
-int scoringRetrace() {
-  static int found = [] {
-    RunOptions o;
-    o.args = {"-f"};
-    o.script = std::string(START_GAME) + steering(430, 4000);
-    for (int n = 430; n <= 4000; n += 20) o.script += "at " + std::to_string(n) + " snap s" + std::to_string(n) + "\n";
-    o.script += "at 4001 end\n";
-    GameRun run = runGame(o);
-    if (run.status != 250) return -1;
-    for (int n = 430; n <= 4000; n += 20)
-      if (scoreShown(run.vga("s" + std::to_string(n)))) return n;
-    return -1;
+struct ScoringWalk {
+  uint32_t seed = 0;
+  int retrace = -1;
+};
+
+// The first seed (of a dozen) whose walk scores, and the first snapped
+// retrace at which it has, found once: the walk need not depend on one
+// particular random stream or picture file.
+ScoringWalk scoringWalk() {
+  static ScoringWalk found = [] {
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+      RunOptions o;
+      o.args = {"-f"};
+      o.seed = seed;
+      o.script = std::string(START_GAME) + steering(430, 4000);
+      for (int n = 430; n <= 4000; n += 20) o.script += "at " + std::to_string(n) + " snap s" + std::to_string(n) + "\n";
+      o.script += "at 4001 end\n";
+      GameRun run = runGame(o);
+      if (run.status != 250) continue;
+      for (int n = 430; n <= 4000; n += 20)
+        if (scoreShown(run.vga("s" + std::to_string(n)))) return ScoringWalk{seed, n};
+    }
+    return ScoringWalk{};
   }();
   return found;
 }
@@ -93,7 +103,9 @@ bool inked(const VgaSnap& snap, int x1, int x2, int y) {
 class ScoresSystemTest : public testing::Test {
  protected:
   void SetUp() override {
-    r_ = scoringRetrace();
+    ScoringWalk walk = scoringWalk();
+    r_ = walk.retrace;
+    seed_ = walk.seed;
     ASSERT_GT(r_, 0) << "the walk never scored";
     drive_ = fs::temp_directory_path() / "quorblex-system-tests" /
              ("scores-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
@@ -113,10 +125,12 @@ class ScoresSystemTest : public testing::Test {
     o.args = {"-f"};
     o.driveC = drive_;
     o.script = script;
+    o.seed = seed_;
     return runGame(o);
   }
 
   int r_ = 0;
+  uint32_t seed_ = 1;
   fs::path drive_;
 };
 
