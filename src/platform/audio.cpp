@@ -88,7 +88,7 @@ class WavWriter {
     while (count > 0) {
       int n = count < BLOCK ? count : BLOCK;
       for (int i = 0; i < n; ++i) {
-        float v = std::lround(samples[i] * 32767.0f);
+        const long v = std::lround(samples[i] * 32767.0f);
         out[i] = static_cast<int16_t>(v > 32767 ? 32767 : v < -32768 ? -32768 : v);
       }
       std::fwrite(out, sizeof(int16_t), static_cast<size_t>(n), file_);

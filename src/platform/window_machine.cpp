@@ -108,13 +108,17 @@ class WindowMachine : public Machine {
     if (debt_ == 0) debtSince_ = n;
     debt_ += DAC_WRITE_COST;
     if (debt_ < DAC_DEBT_LIMIT) return;
-    Nanos owed = debtSince_ + debt_ - n;
+    // Pay what the real time since the first unpaid write has not covered,
+    // showing the picture when a refresh falls due meanwhile.
+    const Nanos paidUntil = debtSince_ + debt_;
     debt_ = 0;
-    if (owed > 0) {
+    for (;;) {
       handleEvents();
-      rest(owed);
+      n = clockNow();
+      showIfChanged(n);
+      if (n >= paidUntil) break;
+      rest(paidUntil - n);
     }
-    showIfChanged(clockNow());
   }
 
   void finish(int status) override {

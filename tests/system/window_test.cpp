@@ -120,13 +120,20 @@ TEST(WindowMachine, ShowsThePlayfieldAndQuitsThroughTheCredits) {
 start_game
 window=$(timeout 30 xdotool search --sync --name '^Quorblexia$' | head -n 1)
 echo "window=$window"
-# Past the title and the intro page; spaces in play only close the eyes.
+# Past the title and the intro page; in play a space closes the hero's
+# eyes for about a second, so nothing is picked up before the quit.
 for i in 1 2 3 4 5 6 7 8 9 10 11 12; do xdotool key --window "$window" space; sleep 0.4; done
-sleep 1
+sleep 0.3
 command -v xwd >/dev/null && xwd -silent -id "$window" > "$DIR/playfield.xwd"
-xdotool key --window "$window" Escape
-sleep 0.5
-xdotool type --window "$window" y
+# Esc opens the quit question, y answers it; again should a key have gone
+# to something else.
+for i in 1 2 3 4 5; do
+  kill -0 $game 2>/dev/null || break
+  xdotool key --window "$window" space Escape
+  sleep 0.3
+  xdotool type --window "$window" y
+  sleep 2.5
+done
 finish_game 20
 )");
   EXPECT_EQ(run.signal, 0) << run.log << readFile(run.dir / "err.txt");
