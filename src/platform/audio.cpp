@@ -9,6 +9,7 @@
 #include <libopenmpt/libopenmpt.hpp>
 #include <libopenmpt/libopenmpt_ext.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <cstdio>
@@ -36,12 +37,13 @@ constexpr float MUSIC_GAIN = 1.0f;
 // Above this the mix is bent smoothly towards full scale instead of clipping.
 constexpr float LIMIT_KNEE = 0.75f;
 
-// The device renders ahead of the program by this many samples: a change the
-// program makes at time t is heard at sampleAt(t) + DEVICE_LATENCY on the
-// device's stream, so changes keep their exact spacing as long as the
-// callback runs no more than this far ahead.
+// The device renders ahead of the program: a change the program makes at
+// time t is heard at sampleAt(t) + latency on the device's stream, the
+// latency being the device's buffer and a margin for the callback's timing.
+// Changes so keep their exact spacing as long as the callback runs no
+// further ahead than that.
 constexpr int DEVICE_BUFFER = 512;
-constexpr int64_t DEVICE_LATENCY = DEVICE_BUFFER + 960;
+constexpr int64_t DEVICE_MARGIN = 960;
 // Beyond this the device's clock and the program's have drifted apart.
 constexpr int64_t DEVICE_RESYNC = 4800;
 
@@ -148,6 +150,7 @@ struct Stream {
   std::mutex lock;
   bool opened = false;
   SDL_AudioDeviceID device = 0;
+  int64_t latency = 0;
   bool sdlAudio = false;  // this file started SDL's audio subsystem
   Clock clock = nullptr;
 
@@ -171,7 +174,7 @@ Stream& stream() {
   return s;
 }
 
-int64_t stampOf(const Stream& s, Nanos t) { return sampleAt(t) + (s.device ? DEVICE_LATENCY : 0); }
+int64_t stampOf(const Stream& s, Nanos t) { return sampleAt(t) + (s.device ? s.latency : 0); }
 
 void apply(Stream& s, Event& e) {
   switch (e.kind) {
@@ -269,7 +272,7 @@ void deviceCallback(void*, Uint8* bytes, int length) {
   if (s.clock) {
     // The first sample of this buffer should be the program's sample of now
     // plus the latency, less the buffer itself.
-    const int64_t target = sampleAt(s.clock()) + DEVICE_LATENCY - count;
+    const int64_t target = sampleAt(s.clock()) + s.latency - count;
     if (!s.started) {
       s.started = true;
       render(s, nullptr, target > s.position ? target - s.position : 0);
@@ -324,6 +327,7 @@ void open(bool useDevice) {
   {
     std::lock_guard<std::mutex> hold(s.lock);
     s.device = device;
+    s.latency = std::max<int64_t>(have.samples, DEVICE_BUFFER) + DEVICE_MARGIN;
     s.sdlAudio = true;
   }
   SDL_PauseAudioDevice(device, 0);
