@@ -3,13 +3,41 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <numbers>
 #include <vector>
 
 #include "audio.h"
 
 namespace host::audio {
 
+void fft(std::vector<std::complex<double>>& a, bool inverse) {
+  const size_t n = a.size();
+  for (size_t i = 1, j = 0; i < n; ++i) {
+    size_t bit = n >> 1;
+    for (; j & bit; bit >>= 1) j ^= bit;
+    j ^= bit;
+    if (i < j) std::swap(a[i], a[j]);
+  }
+  for (size_t len = 2; len <= n; len <<= 1) {
+    const double angle = 2.0 * std::numbers::pi / static_cast<double>(len) * (inverse ? 1.0 : -1.0);
+    const std::complex<double> unit(std::cos(angle), std::sin(angle));
+    for (size_t i = 0; i < n; i += len) {
+      std::complex<double> w(1.0);
+      for (size_t k = 0; k < len / 2; ++k) {
+        const std::complex<double> u = a[i + k], v = a[i + k + len / 2] * w;
+        a[i + k] = u + v;
+        a[i + k + len / 2] = u - v;
+        w *= unit;
+      }
+    }
+  }
+  if (inverse)
+    for (auto& x : a) x /= static_cast<double>(n);
+}
+
 namespace {
+
+using Complex = std::complex<double>;
 
 constexpr double PI = 3.14159265358979323846;
 
@@ -27,33 +55,6 @@ constexpr double KAISER_BETA = 9.5;
 // A 20 Hz high-pass: the speaker's rest level drifts back to zero within a
 // few tens of milliseconds, well below anything a tone reaches.
 const float DC_POLE = static_cast<float>(1.0 - 2.0 * PI * 20.0 / SAMPLE_RATE);
-
-using Complex = std::complex<double>;
-
-void fft(std::vector<Complex>& a, bool inverse) {
-  const size_t n = a.size();
-  for (size_t i = 1, j = 0; i < n; ++i) {
-    size_t bit = n >> 1;
-    for (; j & bit; bit >>= 1) j ^= bit;
-    j ^= bit;
-    if (i < j) std::swap(a[i], a[j]);
-  }
-  for (size_t len = 2; len <= n; len <<= 1) {
-    const double angle = 2.0 * PI / static_cast<double>(len) * (inverse ? 1.0 : -1.0);
-    const Complex unit(std::cos(angle), std::sin(angle));
-    for (size_t i = 0; i < n; i += len) {
-      Complex w(1.0);
-      for (size_t k = 0; k < len / 2; ++k) {
-        const Complex u = a[i + k], v = a[i + k + len / 2] * w;
-        a[i + k] = u + v;
-        a[i + k + len / 2] = u - v;
-        w *= unit;
-      }
-    }
-  }
-  if (inverse)
-    for (auto& x : a) x /= static_cast<double>(n);
-}
 
 double besselI0(double x) {
   double sum = 1.0, term = 1.0;

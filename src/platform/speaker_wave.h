@@ -6,9 +6,15 @@
 #pragma once
 
 #include <array>
+#include <complex>
 #include <cstdint>
+#include <vector>
 
 namespace host::audio {
+
+// An in-place radix-2 FFT (the size a power of two); the inverse is scaled by
+// 1/n. The step table is designed with it, and the tests measure spectra.
+void fft(std::vector<std::complex<double>>& a, bool inverse);
 
 class SpeakerWave {
  public:

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/speaker_wave.h"
 
 namespace {
 
@@ -62,26 +63,6 @@ std::vector<int16_t> renderTones(const std::vector<std::pair<Nanos, uint16_t>>& 
 
 using Complex = std::complex<double>;
 
-void fft(std::vector<Complex>& a) {
-  const size_t n = a.size();
-  for (size_t i = 1, j = 0; i < n; ++i) {
-    size_t bit = n >> 1;
-    for (; j & bit; bit >>= 1) j ^= bit;
-    j ^= bit;
-    if (i < j) std::swap(a[i], a[j]);
-  }
-  for (size_t len = 2; len <= n; len <<= 1) {
-    const double angle = -2.0 * M_PI / static_cast<double>(len);
-    for (size_t i = 0; i < n; i += len)
-      for (size_t k = 0; k < len / 2; ++k) {
-        const Complex w = std::polar(1.0, angle * static_cast<double>(k));
-        const Complex u = a[i + k], v = a[i + k + len / 2] * w;
-        a[i + k] = u + v;
-        a[i + k + len / 2] = u - v;
-      }
-  }
-}
-
 TEST(AudioSpeaker, SquareWaveHasNoEnergyOffItsHarmonics) {
   constexpr double HZ = 2801.0;
   constexpr size_t N = 65536;
@@ -97,7 +78,7 @@ TEST(AudioSpeaker, SquareWaveHasNoEnergyOffItsHarmonics) {
                      0.01168 * std::cos(3 * x);
     spectrum[i] = w * samples[SKIP + i];
   }
-  fft(spectrum);
+  audio::fft(spectrum, false);
 
   double whole = 0.0, off = 0.0;
   for (size_t bin = 0; bin <= N / 2; ++bin) {
