@@ -2,6 +2,8 @@
 // wave (clean spectrum, exact timing, no DC) and the music module's calls.
 #include <gtest/gtest.h>
 
+#include "unit/temp_dir.h"
+
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -22,7 +24,7 @@ using host::Nanos;
 constexpr Nanos MS = 1000000;
 
 std::string capturePath(const std::string& name) {
-  return (std::filesystem::path(testing::TempDir()) / ("audio_" + name + ".wav")).string();
+  return testTempPath("audio_" + name + ".wav").string();
 }
 
 // Reads a 16-bit mono 48 kHz WAV as written by the stream.

@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include "unit/temp_dir.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -272,7 +274,7 @@ TEST(Tune, PlaysLoudAndUnbrokenRoundTheLoop) {
 }
 
 TEST(Tune, MakeModWritesTheSameBytesEveryTime) {
-  const std::filesystem::path out = std::filesystem::path(testing::TempDir()) / "make_mod_again.mod";
+  const std::filesystem::path out = testTempPath("make_mod_again.mod");
   const std::string command = "\"" + std::string(QUORBLEX_TOOLS_DIR) + "/make_mod\" \"" + out.string() + "\"";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   EXPECT_EQ(readBytes(out), readBytes(TUNE));

@@ -1,6 +1,8 @@
 // DOS paths on the host, DOS error numbers, and the runtime's text and
 // record files.
 #include <gtest/gtest.h>
+
+#include "unit/temp_dir.h"
 #include <unistd.h>
 
 #include <cstdlib>
@@ -17,7 +19,7 @@ namespace fs = std::filesystem;
 class PlatformFiles : public testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::path(testing::TempDir()) / "quorblex_files";
+    root_ = testTempPath("quorblex_files");
     fs::remove_all(root_);
     fs::create_directories(root_ / "cwd");
     oldCwd_ = fs::current_path();

@@ -2,6 +2,8 @@
 // ways the machine switches off.
 #include <gtest/gtest.h>
 
+#include "unit/temp_dir.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -123,7 +125,7 @@ struct ScriptRun {
 };
 
 ScriptRun prepare(const std::string& name, const std::string& script) {
-  ScriptRun run{fs::path(testing::TempDir()) / ("quorblex_vm_" + name)};
+  ScriptRun run{testTempPath("quorblex_vm_" + name)};
   fs::remove_all(run.dir);
   fs::create_directories(run.dir);
   std::ofstream(run.dir / "keys") << script;

@@ -2,6 +2,8 @@
 // on small scowl folders of its own.
 #include <gtest/gtest.h>
 
+#include "unit/temp_dir.h"
+
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -78,8 +80,7 @@ TEST(WordListFiles, GeneratedListsAreSortedDosTextWithinCapacity) {
 class MakeWords : public testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::path(testing::TempDir()) /
-            ("make_words_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    root_ = testTempPath("make_words_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(root_);
     fs::create_directories(root_ / "scowl");
     fs::create_directories(root_ / "out");
