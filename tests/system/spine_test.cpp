@@ -2,9 +2,14 @@
 // the playfield's colours and the way out through the credits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <vector>
+
+#include <png.h>
 
 #include "harness.h"
 
@@ -16,6 +21,35 @@ std::string msOfRetrace(int64_t n) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.3f", static_cast<double>(ns / 1000) / 1000.0);
   return buf;
+}
+
+// The two colours of a text-mode snap: the background (the most frequent
+// colour) and the text, as 6-bit DAC values read back from true colour.
+struct TextColours {
+  std::vector<int> background, text;
+};
+
+TextColours textSnapColours(const fs::path& file) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, file.c_str())) return {};
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
+  std::map<uint32_t, int> counts;
+  for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) ++counts[rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]];
+  std::vector<std::pair<int, uint32_t>> byCount;
+  for (const auto& [colour, n] : counts) byCount.push_back({n, colour});
+  std::sort(byCount.rbegin(), byCount.rend());
+  auto sixBit = [](uint32_t c) {
+    return std::vector<int>{static_cast<int>(((c >> 16) & 255) * 63 + 127) / 255,
+                            static_cast<int>(((c >> 8) & 255) * 63 + 127) / 255,
+                            static_cast<int>((c & 255) * 63 + 127) / 255};
+  };
+  TextColours t;
+  if (byCount.size() > 0) t.background = sixBit(byCount[0].second);
+  if (byCount.size() > 1) t.text = sixBit(byCount[1].second);
+  return t;
 }
 
 std::string msText(double ms) {
@@ -80,7 +114,9 @@ TEST(Spine, PlayfieldFrameAndBackgroundCycleOnePlacePerFrame) {
 
 TEST(Spine, QuitWithScoreZeroGoesStraightToTheCredits) {
   RunOptions o;
-  o.script = std::string(START_GAME) + "at 500 key Esc\nat 520 key Esc\nat 530 key y\nat 560 snap credits\n";
+  o.script = std::string(START_GAME) +
+             "at 500 key Esc\nat 520 key Esc\nat 530 key y\nat 560 snap credits\n"
+             "at 531 snap glow1\nat 594 snap glow64\nat 657 snap glow127\n";
   GameRun run = runGame(o);
   ASSERT_EQ(run.status, 0) << run.err << run.eventLog();
   const GameEvent* textMode = run.find("mode 3");
@@ -96,6 +132,24 @@ TEST(Spine, QuitWithScoreZeroGoesStraightToTheCredits) {
   double glowMs = exitEvent->ms - lines.back().ms;
   EXPECT_NEAR(glowMs, 128 * 1000.0 / 70.086, 1000.0 / 70.086 + 0.01) << "the credit glow lasts 128 retraces";
   EXPECT_EQ(run.find("music stop"), nullptr) << "no music was on";
+
+  // The text mode starts in the retrace of the answer, so retrace 530 + n
+  // shows the glow's step n: the background swells from (0, 0, 1) to
+  // (16, 8, 32) half way and sinks again, while the bright white text fades.
+  ASSERT_GE(textMode->ms, std::stod(msOfRetrace(530)));
+  ASSERT_LT(textMode->ms, std::stod(msOfRetrace(531)));
+  struct Step {
+    const char* snap;
+    std::vector<int> background, text;
+  };
+  const Step steps[] = {{"glow1", {0, 0, 1}, {63, 63, 63}},
+                        {"glow64", {16, 8, 32}, {32, 32, 32}},
+                        {"glow127", {0, 0, 1}, {0, 0, 0}}};
+  for (const Step& s : steps) {
+    const TextColours seen = textSnapColours(run.capture / (std::string(s.snap) + ".png"));
+    EXPECT_EQ(seen.background, s.background) << s.snap;
+    EXPECT_EQ(seen.text, s.text) << s.snap;
+  }
 }
 
 }  // namespace
