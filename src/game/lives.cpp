@@ -117,6 +117,11 @@ void gameOver() {
 
   // Keys are tested without a pause in between; anything but y or n is
   // ignored.
+  // A game can end from the quit question in the very frame whose pick-up
+  // made its word hopeless. That word goes with its game: the frame loop
+  // must not punish it after the answer, neither in the next game nor with
+  // a second "game over" on the way out.
+  s.checkResult = CHECK_PREFIX;
   for (;;) {
     pollKey();
     if (lastKey == 'N' || lastKey == 'n') {

@@ -480,4 +480,68 @@ TEST(GameOver, YesStartsANewGameWithThreeLivesAndNoScore) {
   EXPECT_EQ(glyphs.readWord(fresh), "");
 }
 
+
+// ---- Quitting in the frame of a hopeless word --------------------------------
+
+// The walk's bad words, with ESC and "y" typed so that the quit question
+// comes in the very frame whose pick-up made the word hopeless. The first
+// such quit that reaches "game over" (the score is not 0 by then) is run to
+// "again?" and answered `key`. Gives the run, the time of "game over" and
+// the time the answer was read; gameOver stays 0 when no walk fits.
+struct QuitRun {
+  GameRun run;
+  double gameOver = 0, answered = 0;
+};
+
+QuitRun quitInBadWordFrame(const std::string& key) {
+  for (uint32_t seed = 1; seed <= 12; ++seed) {
+    RunOptions o;
+    o.args = {"-f"};
+    o.seed = seed;
+    o.script = walkScript(20000) + endAt(20000);
+    GameRun first = runGame(o);
+    for (const Dissolve& d : dissolves(tones(first), 15)) {
+      // The word was shown by retrace r; its frame read its key just after
+      // retrace r - 1. A walk key due then would be read first: not that one.
+      const int64_t r = retraceAt(d.start);
+      if ((r - 1 - 430) % 37 == 0) continue;
+      GameOverWalk w;
+      w.seed = seed;
+      w.gameOver = r * 1000.0 / 70.086;  // the banner's first tone after its retrace
+      o.script = walkScript(40000) + "at " + std::to_string(r - 1) + " key Esc\n" + "at " + std::to_string(r - 1) +
+                 " key y\n" + answer(w, key) + endAt(retraceAt(w.gameOver + 4000) + 500);
+      GameRun run = runGame(o);
+      const std::vector<Tone> t = tones(run);
+      const std::size_t over = gameOverStart(t);
+      if (over == t.size()) continue;  // a score of 0: the quit went straight to the credits
+      EXPECT_NEAR(t[over].ms, w.gameOver, 0.002) << "the quit came in the frame of the hopeless word";
+      const std::vector<GameEvent> keys = run.eventsStartingWith("key " + std::to_string(int(key[0])));
+      if (keys.empty()) return {std::move(run), t[over].ms, 0};
+      return {std::move(run), t[over].ms, keys.back().ms};
+    }
+  }
+  return {};
+}
+
+TEST(GameQuit, AHopelessWordOfAQuitGameCostsNothingMore) {
+  // "no": the program leaves at once, without the bad-word effect.
+  QuitRun no = quitInBadWordFrame("n");
+  ASSERT_NE(no.gameOver, 0) << "no walk quit with a score in the frame of a bad word";
+  EXPECT_EQ(no.run.status, 0) << "N ends the program\n" << no.run.err;
+  ASSERT_GT(no.answered, no.gameOver);
+  const std::vector<Tone> t = tones(no.run);
+  for (const Dissolve& d : dissolves(t, 15))
+    EXPECT_LT(d.start, no.answered) << "a bad-word effect after the quit game's \"again?\"";
+  for (const Tone& tone : t) EXPECT_FALSE(tone.hz == 975 && tone.ms > no.answered) << "a second \"game over\"";
+
+  // "yes": the new game starts with its three lives, not with the old word.
+  QuitRun yes = quitInBadWordFrame("Y");
+  ASSERT_NE(yes.gameOver, 0);
+  ASSERT_EQ(yes.run.status, 250) << yes.run.err;
+  ASSERT_GT(yes.answered, yes.gameOver);
+  for (const Dissolve& d : dissolves(tones(yes.run), 15))
+    EXPECT_FALSE(d.start > yes.answered && d.start < yes.answered + 100)
+        << "the new game lost a life to the last game's word at " << d.start;
+}
+
 }  // namespace
