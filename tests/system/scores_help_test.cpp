@@ -2,6 +2,8 @@
 // quit with a score, the name typed, the file and the table on the screen;
 // a stop at either side of the update; the help viewer worked by keys and
 // by clicks.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -107,8 +109,10 @@ class ScoresSystemTest : public testing::Test {
     r_ = walk.retrace;
     seed_ = walk.seed;
     ASSERT_GT(r_, 0) << "the walk never scored";
+    // The process id keeps the folder this run's own: other build trees may
+    // run the same test at the same moment.
     drive_ = fs::temp_directory_path() / "quorblex-system-tests" /
-             ("scores-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+             ("scores-" + std::to_string(::getpid()) + "-" +
               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(drive_);
     fs::create_directories(folder());
