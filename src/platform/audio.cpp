@@ -152,6 +152,10 @@ struct Stream {
   SDL_AudioDeviceID device = 0;
   int64_t latency = 0;
   bool sdlAudio = false;  // this file started SDL's audio subsystem
+  // The window machine asked for a sound device and none could be opened:
+  // there is no sound card to play music on. (The virtual machine's sound
+  // card is its capture, rendered or not, so it always has one.)
+  bool noOutput = false;
   Clock clock = nullptr;
 
   std::deque<Event> events;
@@ -309,7 +313,11 @@ void open(bool useDevice) {
   }
   if (!useDevice) return;
   // No device, or one that will not open, means silence and nothing worse.
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  auto silent = [&s] {
+    std::lock_guard<std::mutex> hold(s.lock);
+    s.noOutput = true;
+  };
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return silent();
   SDL_AudioSpec want{};
   want.freq = SAMPLE_RATE;
   want.format = AUDIO_F32SYS;
@@ -322,7 +330,7 @@ void open(bool useDevice) {
   SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (device == 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return;
+    return silent();
   }
   {
     std::lock_guard<std::mutex> hold(s.lock);
@@ -342,6 +350,11 @@ void tone(Nanos t, uint16_t hz) {
 }
 
 int musicStart(Nanos t, const std::string& hostPath) {
+  {
+    Stream& s = stream();
+    std::lock_guard<std::mutex> hold(s.lock);
+    if (s.noOutput) return 4;  // no sound card to play on
+  }
   std::ifstream in(hostPath, std::ios::binary);
   if (!in) return 1;
   std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -419,6 +432,7 @@ void close(Nanos t) {
   s.opened = false;
   s.device = 0;
   s.sdlAudio = false;
+  s.noOutput = false;
   s.started = false;
   s.events.clear();
   s.position = 0;

@@ -25,7 +25,9 @@ void setClock(Clock now);
 void open(bool useDevice);
 // The speaker: a band-limited square wave of hz Hz from time t (0 = silent).
 void tone(Nanos t, uint16_t hz);
-// Loads and starts a module, looping for ever; 0 when it plays.
+// Loads and starts a module, looping for ever; 0 when it plays, 1 when the
+// file cannot be read, 3 when it is not a module, 4 when the window machine
+// has no sound device to play it on.
 int musicStart(Nanos t, const std::string& hostPath);
 bool musicPlaying();
 void musicVolumes(Nanos t, const uint8_t volumes[4]);

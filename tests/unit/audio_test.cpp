@@ -177,6 +177,19 @@ TEST(AudioMusic, MissingFileOrNotAModuleDoesNotPlay) {
   audio::close(0);
 }
 
+TEST(AudioMusic, NoSoundDeviceMeansNoMusicAndNoFailure) {
+  // The window machine asks for a device; when none opens, the game runs
+  // silently and the music reports that it cannot play.
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  audio::close(0);
+  audio::open(true);
+  EXPECT_EQ(audio::musicStart(0, std::string(QUORBLEX_DATA_DIR) + "/quorblex.mod"), 4);
+  EXPECT_FALSE(audio::musicPlaying());
+  audio::tone(0, 440);  // the speaker is simply silent
+  audio::close(0);
+  unsetenv("SDL_AUDIODRIVER");
+}
+
 TEST(AudioMusic, ModulePlaysLoopsAndFollowsItsVolumes) {
   const std::string module = std::string(QUORBLEX_DATA_DIR) + "/quorblex.mod";
   if (!std::filesystem::exists(module)) GTEST_SKIP() << "no " << module;
