@@ -12,21 +12,12 @@
 #include "gfx/picture.h"
 #include "gfx/screen.h"
 #include "platform/host.h"
+#include "unit/real_graphics.h"
 #include "platform/machine.h"
 #include "shell/dialogs.h"
 #include "shell/keyboard.h"
 
 namespace {
-
-void prepareGraphics() {
-  if (BackBuffer == nullptr) allocBackBuffer();
-  if (GlyphSprites[0] == nullptr) {
-    const auto here = std::filesystem::current_path();
-    std::filesystem::current_path(QUORBLEX_DATA_DIR);
-    loadPictureFile();
-    std::filesystem::current_path(here);
-  }
-}
 
 void pushKeys(const std::vector<KeyCode>& keys) {
   for (KeyCode k : keys) host::pushKey(k, 0);

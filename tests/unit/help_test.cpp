@@ -16,21 +16,11 @@
 #include "help/help_viewer.h"
 #include "help/mouse.h"
 #include "platform/host.h"
+#include "unit/real_graphics.h"
 #include "platform/machine.h"
 #include "shell/keyboard.h"
 
 namespace {
-
-// The back buffer and the sprites, once per process.
-void prepareGraphics() {
-  if (BackBuffer == nullptr) allocBackBuffer();
-  if (GlyphSprites[0] == nullptr) {
-    const auto here = std::filesystem::current_path();
-    std::filesystem::current_path(QUORBLEX_DATA_DIR);
-    loadPictureFile();
-    std::filesystem::current_path(here);
-  }
-}
 
 // The pixel width of a small-font text: each glyph is its width plus one.
 int smallTextWidth(std::string_view text) {

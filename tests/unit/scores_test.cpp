@@ -3,6 +3,8 @@
 // the file failures that stop the program, and the rules of name entry.
 #include <gtest/gtest.h>
 
+#include "unit/real_graphics.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -25,16 +27,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-void prepareGraphics() {
-  if (BackBuffer == nullptr) allocBackBuffer();
-  if (GlyphSprites[0] == nullptr) {
-    const auto here = fs::current_path();
-    fs::current_path(QUORBLEX_DATA_DIR);
-    loadPictureFile();
-    fs::current_path(here);
-  }
-}
 
 // One stored record. Stored records carry filler past the name, which must
 // come back unchanged; records the game writes have zeros there.
