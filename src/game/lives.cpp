@@ -19,11 +19,6 @@ namespace {
 constexpr const char* BAD_WORD_MESSAGE = "Ai! That will never work!";
 constexpr int16_t STATUS_TOP = 176, STATUS_BOTTOM = 198;
 
-// Rows y0..y1 from x, width pixels wide, each row in its own row number.
-void fillRowColoured(int16_t x, int16_t width, int16_t y0, int16_t y1, Page page) {
-  for (int16_t y = y0; y <= y1; ++y) fillSpan(x, y, width, static_cast<uint8_t>(y), page);
-}
-
 // 25 random points in the hero's box on the screen: those showing the hero's
 // colours take the background colour of their row.
 void dissolvePass() {
@@ -92,7 +87,7 @@ void gameOver() {
   copyPage(VIDEO_PAGE, BackBuffer);
   for (int b = 1; b <= 7; ++b) {
     const bool words = b % 2 == 1;
-    for (int16_t y = 30; y <= 60; ++y) fillSpan(40, y, 240, static_cast<uint8_t>(y + 29), BackBuffer);
+    fillRampRows(40, 30, 60, 240, 29, BackBuffer);
     drawFrame(40, 30, 279, 60, BackBuffer);
     if (words) drawBigText("game over", 70, 34, 2, BackBuffer);
     waitRetrace();
@@ -110,7 +105,7 @@ void gameOver() {
   hostDelay(500);
   if (s.score > 0) enterHighScore();
 
-  fillRowColoured(60, 200, 72, 127, VIDEO_PAGE);
+  fillRampRows(60, 72, 127, 200, 0, VIDEO_PAGE);
   drawFrame(60, 72, 259, 127, VIDEO_PAGE);
   drawBigText("again?", 100, 75, 1, VIDEO_PAGE);
   drawBigText("y/n", 120, 102, 1, VIDEO_PAGE);
@@ -136,7 +131,7 @@ void gameOver() {
 }
 
 void showLives(int16_t lives) {
-  fillRowColoured(40, 24, STATUS_TOP, STATUS_BOTTOM, BackBuffer);
+  fillRampRows(40, STATUS_TOP, STATUS_BOTTOM, 24, 0, BackBuffer);
   // One digit: any count of nine or more shows as 9. The counter itself is
   // not capped, so extra lives beyond nine are kept.
   const int digit = lives < 0 ? 0 : (lives > 9 ? 9 : lives);

@@ -21,7 +21,7 @@ constexpr int16_t SCORE_X = 200, SCORE_WIDTH = 100;
 
 // A status-bar area goes back to its background: each row its own colour.
 void clearStatusArea(int16_t x, int16_t width) {
-  for (int16_t y = STATUS_TOP; y <= STATUS_BOTTOM; ++y) fillSpan(x, y, width, static_cast<uint8_t>(y), BackBuffer);
+  fillRampRows(x, STATUS_TOP, STATUS_BOTTOM, width, 0, BackBuffer);
 }
 
 bool boxHolds(int slot, int16_t px, int16_t py) {

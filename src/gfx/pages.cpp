@@ -36,8 +36,7 @@ void showStandardPage() {
   paintRampPage();
   // The panel takes the ramp shifted by 29 rows, 49 at its top to 199 at its
   // bottom, so it stands out from the background around it.
-  for (int16_t y = 20; y <= 170; ++y)
-    fillSpan(25, y, 270, static_cast<uint8_t>(y + 29), BackBuffer);
+  fillRampRows(25, 20, 170, 270, 29, BackBuffer);
   drawFrame(25, 20, 294, 170, BackBuffer);
   drawBigText("quorblexia", 60, 24, 1, BackBuffer);
   copyPage(BackBuffer, VIDEO_PAGE);

@@ -142,3 +142,8 @@ void fillSpan(int16_t x, int16_t y, int16_t count, uint8_t colour, Page page) {
   if (start >= end) return;
   std::memset(page + start, colour, static_cast<std::size_t>(end - start));
 }
+
+void fillRampRows(int16_t x, int16_t top, int16_t bottom, int16_t count, int shift, Page page) {
+  for (int y = top; y <= bottom; ++y)
+    fillSpan(x, static_cast<int16_t>(y), count, static_cast<uint8_t>(y + shift), page);
+}

@@ -31,3 +31,7 @@ void drawFrame(int16_t x1, int16_t y1, int16_t x2, int16_t y2, Page page);
 void paintRampPage();
 void stampDisc(int16_t x, int16_t y, int16_t size, uint8_t colour);
 void fillSpan(int16_t x, int16_t y, int16_t count, uint8_t colour, Page page);
+// Spans from x, count wide, on rows top..bottom, row y in palette entry
+// y + shift: a stretch of the background ramp (shifted by 29 on the raised
+// panels, so they stand out from the ramp around them).
+void fillRampRows(int16_t x, int16_t top, int16_t bottom, int16_t count, int shift, Page page);

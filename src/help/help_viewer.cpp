@@ -42,12 +42,6 @@ void drawIcon(const HelpIcon& icon, int16_t y) {
   }
 }
 
-void fillRows(int16_t x, int16_t top, int16_t bottom, int16_t count, int colourOffset) {
-  for (int16_t y = top; y <= bottom; ++y) {
-    fillSpan(x, y, count, static_cast<uint8_t>(y + colourOffset), BackBuffer);
-  }
-}
-
 bool leavesWaiting(KeyCode k) {
   return k == KEY_ESC || k == KEY_DIGIT_2 || k == KEY_DIGIT_8 || k == KEY_UP || k == KEY_DOWN;
 }
@@ -96,7 +90,7 @@ void eraseMouseCursor() {
 int16_t thumbRow(int16_t position) { return static_cast<int16_t>(75 + position / 6); }
 
 void drawHelpPage() {
-  fillRows(25, 20, 170, 270, 29);
+  fillRampRows(25, 20, 170, 270, 29, BackBuffer);
 
   // The lines that can reach the window; what falls outside it is covered
   // by the fills below.
@@ -105,8 +99,8 @@ void drawHelpPage() {
     if (line < 0 || line >= HELP_LINES) continue;
     drawShadowText(HelpText[line], 30, static_cast<int16_t>(53 + 10 * line - scrollPos), BackBuffer);
   }
-  fillRows(26, 30, 50, 268, 29);
-  fillRows(26, 171, 183, 268, 0);
+  fillRampRows(26, 30, 50, 268, 29, BackBuffer);
+  fillRampRows(26, 171, 183, 268, 0, BackBuffer);
   fillSpan(25, 170, 270, 199, BackBuffer);
 
   drawFrame(25, 20, 294, 49, BackBuffer);    // the title

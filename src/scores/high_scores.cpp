@@ -144,10 +144,7 @@ bool takeNameKey(KeyCode key) {
   // The page background from just after the last kept character to column
   // 291; this also wipes a character taken back.
   const int16_t n = playerName.length;
-  for (int16_t y = 90; y <= 130; ++y) {
-    fillSpan(static_cast<int16_t>(62 + 20 * n), y, static_cast<int16_t>(230 - 20 * n),
-             static_cast<uint8_t>(y + 29), VIDEO_PAGE);
-  }
+  fillRampRows(static_cast<int16_t>(62 + 20 * n), 90, 130, static_cast<int16_t>(230 - 20 * n), 29, VIDEO_PAGE);
 
   if (isNameCharacter(key) && n < 8) {
     const char c = static_cast<char>(key);

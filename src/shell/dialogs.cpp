@@ -14,12 +14,10 @@
 
 namespace {
 
-// A panel of rows top..bottom from column left, each row y filled with
-// palette index y (a stretch of the backdrop ramp), then outlined.
+// A panel of rows top..bottom from column left, a stretch of the backdrop
+// ramp, then outlined.
 void drawPanel(int16_t left, int16_t top, int16_t width, int16_t bottom) {
-  for (int16_t y = top; y <= bottom; ++y) {
-    fillSpan(left, y, width, static_cast<uint8_t>(y), VIDEO_PAGE);
-  }
+  fillRampRows(left, top, bottom, width, 0, VIDEO_PAGE);
   drawFrame(left, top, static_cast<int16_t>(left + width - 1), bottom, VIDEO_PAGE);
 }
 
