@@ -151,7 +151,6 @@ struct Stream {
   bool opened = false;
   SDL_AudioDeviceID device = 0;
   int64_t latency = 0;
-  bool sdlAudio = false;  // this file started SDL's audio subsystem
   // The window machine asked for a sound device and none could be opened:
   // there is no sound card to play music on. (The virtual machine's sound
   // card is its capture, rendered or not, so it always has one.)
@@ -166,7 +165,6 @@ struct Stream {
   openmpt::ext::interactive* interactive = nullptr;
   bool musicOn = false;  // as the program sees it: started and not stopped
 
-  std::string capturePath;
   WavWriter capture;
 
   float speakerBlock[BLOCK];
@@ -336,7 +334,6 @@ void open(bool useDevice) {
     std::lock_guard<std::mutex> hold(s.lock);
     s.device = device;
     s.latency = std::max<int64_t>(have.samples, DEVICE_BUFFER) + DEVICE_MARGIN;
-    s.sdlAudio = true;
   }
   SDL_PauseAudioDevice(device, 0);
 }
@@ -427,11 +424,11 @@ void close(Nanos t) {
   std::lock_guard<std::mutex> hold(s.lock);
   if (!device) renderTo(s, sampleAt(t));
   s.capture.close();
-  if (s.sdlAudio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  // SDL's audio subsystem stays started only while a device is open.
+  if (device) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   // Back to the state before open(), so a stream can be started afresh.
   s.opened = false;
   s.device = 0;
-  s.sdlAudio = false;
   s.noOutput = false;
   s.started = false;
   s.events.clear();
