@@ -39,11 +39,9 @@ namespace {
 
 using Complex = std::complex<double>;
 
-constexpr double PI = 3.14159265358979323846;
-
 // The step table: STEPS points per sample over KERNEL samples.
 constexpr int STEPS = 256;
-constexpr int SPAN = 64;  // == SpeakerWave::KERNEL
+constexpr int SPAN = SpeakerWave::KERNEL;
 constexpr int TABLE = SPAN * STEPS;
 
 // Low-pass edge of the band-limited step: flat to about 17.5 kHz, at least
@@ -54,7 +52,7 @@ constexpr double KAISER_BETA = 9.5;
 
 // A 20 Hz high-pass: the speaker's rest level drifts back to zero within a
 // few tens of milliseconds, well below anything a tone reaches.
-const float DC_POLE = static_cast<float>(1.0 - 2.0 * PI * 20.0 / SAMPLE_RATE);
+const float DC_POLE = static_cast<float>(1.0 - 2.0 * std::numbers::pi * 20.0 / SAMPLE_RATE);
 
 double besselI0(double x) {
   double sum = 1.0, term = 1.0;
@@ -81,7 +79,7 @@ struct StepTable {
     const int middle = TABLE / 2;
     for (int i = 0; i < taps; ++i) {
       const double x = static_cast<double>(i - middle) / STEPS;
-      const double arg = 2.0 * PI * CUTOFF * x;
+      const double arg = 2.0 * std::numbers::pi * CUTOFF * x;
       const double sinc = x == 0.0 ? 1.0 : std::sin(arg) / arg;
       const double r = static_cast<double>(i - middle) / middle;
       const double window = besselI0(KAISER_BETA * std::sqrt(std::max(0.0, 1.0 - r * r))) /
@@ -112,8 +110,6 @@ const StepTable& stepTable() {
 }
 
 }  // namespace
-
-static_assert(SpeakerWave::KERNEL == SPAN);
 
 SpeakerWave::SpeakerWave(float pushed) : pushed_(pushed) { stepTable(); }
 

@@ -21,12 +21,10 @@ class SpeakerWave {
   // pushed: the level of the pushed cone, before the DC blocker.
   explicit SpeakerWave(float pushed);
 
-  // The next sample render() writes.
-  int64_t position() const { return position_; }
-
-  // From sample n (>= position()) on, a square wave of hz Hz, 0 = silent.
-  // Samples between position() and n are passed over unrendered. The same
-  // frequency again keeps the wave's phase.
+  // From sample n on, a square wave of hz Hz, 0 = silent. The samples from
+  // the next one render() would write up to n are passed over unrendered
+  // (an n before it means that next sample). The same frequency again keeps
+  // the wave's phase.
   void set(int64_t n, uint16_t hz);
 
   // Passes over the samples up to n, keeping the wave's phase.
