@@ -30,6 +30,7 @@ void tone(Nanos t, uint16_t hz);
 // has no sound device to play it on.
 int musicStart(Nanos t, const std::string& hostPath);
 bool musicPlaying();
+// Both do nothing while no music plays.
 void musicVolumes(Nanos t, const uint8_t volumes[4]);
 void musicStop(Nanos t);
 // Renders the stream up to time t into the capture file, when one is set.

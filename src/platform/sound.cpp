@@ -36,12 +36,11 @@ int hostMusicPlayFile(std::string_view name, int device, int rate, int option, i
 void hostMusicSetVolumes(uint8_t v1, uint8_t v2, uint8_t v3, uint8_t v4) {
   host::logEvent("music volumes " + std::to_string(v1) + " " + std::to_string(v2) + " " +
                  std::to_string(v3) + " " + std::to_string(v4));
-  if (!host::audio::musicPlaying()) return;
   const uint8_t volumes[4] = {v1, v2, v3, v4};
   host::audio::musicVolumes(host::machine().now(), volumes);
 }
 
 void hostMusicStop() {
   host::logEvent("music stop");
-  if (host::audio::musicPlaying()) host::audio::musicStop(host::machine().now());
+  host::audio::musicStop(host::machine().now());
 }
