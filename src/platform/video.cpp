@@ -59,12 +59,16 @@ void scrollUp(HostState& s) {
   for (auto& cell : s.text[24]) cell = TextCell{};
 }
 
-void newLine(HostState& s) {
-  s.cursorColumn = 0;
+void lineFeed(HostState& s) {
   if (++s.cursorRow > 24) {
     scrollUp(s);
     s.cursorRow = 24;
   }
+}
+
+void newLine(HostState& s) {
+  s.cursorColumn = 0;
+  lineFeed(s);
 }
 
 // One character through the console, as DOS's teletype output takes it:
@@ -73,12 +77,7 @@ void newLine(HostState& s) {
 void putConsoleChar(HostState& s, uint8_t c) {
   switch (c) {
     case '\r': s.cursorColumn = 0; return;
-    case '\n':
-      if (++s.cursorRow > 24) {
-        scrollUp(s);
-        s.cursorRow = 24;
-      }
-      return;
+    case '\n': lineFeed(s); return;
     case '\b':
       if (s.cursorColumn > 0) --s.cursorColumn;
       return;
