@@ -88,10 +88,14 @@ int openForReading(const std::string& hostPath, int& fd) {
   return 0;
 }
 
+// Creates or truncates; a file being created cannot be missing, so a missing
+// name means its folder is (path not found).
 int openForWriting(const std::string& hostPath, int flags, int& fd) {
   if (hostPath.empty()) return DOS_PATH_NOT_FOUND;
   fd = ::open(hostPath.c_str(), flags | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  return fd < 0 ? dosError(errno, hostPath) : 0;
+  if (fd >= 0) return 0;
+  int err = dosError(errno, hostPath);
+  return err == DOS_FILE_NOT_FOUND ? DOS_PATH_NOT_FOUND : err;
 }
 
 // Writes all of it; 0, or 101 when the disk took less.
@@ -234,9 +238,7 @@ int TextFile::create(std::string_view dosPath, bool safeReplace) {
   writing_ = true;
   error_ = 0;
   const std::string& target = tempPath_.empty() ? path_ : tempPath_;
-  int err = openForWriting(target, O_WRONLY, fd_);
-  if (err) return err == DOS_FILE_NOT_FOUND ? DOS_PATH_NOT_FOUND : err;
-  return 0;
+  return openForWriting(target, O_WRONLY, fd_);
 }
 
 int TextFile::fill() {
@@ -353,9 +355,7 @@ int RecordFile::openRead(std::string_view dosPath) {
 
 int RecordFile::create(std::string_view dosPath) {
   if (fd_ >= 0) close();
-  std::string path = dosHostPath(dosPath);
-  int err = openForWriting(path, O_RDWR, fd_);
-  return err == DOS_FILE_NOT_FOUND ? DOS_PATH_NOT_FOUND : err;
+  return openForWriting(dosHostPath(dosPath), O_RDWR, fd_);
 }
 
 int RecordFile::atEnd(bool& end) {
