@@ -9,9 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <thread>
-#include <vector>
 
 #include "audio.h"
 #include "host.h"
