@@ -99,7 +99,7 @@ void spawnObjects() {
       }
     }
   }
-  const int count = playState.objectCount < MAX_OBJECTS ? playState.objectCount : MAX_OBJECTS;
+  const int count = objectsInPlay();
   for (int i = 1; i <= count; ++i) {
     if (hostRandom(20) == 19) o.kind[i] = KIND_RANDOM_LETTER;
     launchObject(i);
@@ -130,7 +130,7 @@ void stepObjects() {
   FlyingObjects& o = playState.objects;
   // The count is read once: a pick-up later in this frame does not change
   // how many objects move now.
-  const int n = playState.objectCount < MAX_OBJECTS ? playState.objectCount : MAX_OBJECTS;
+  const int n = objectsInPlay();
   for (int i = 1; i <= n; ++i) {
     drawObject(o.x[i], o.y[i], o.kind[i], ObjectStyle::normal);
     o.x[i] = static_cast<int16_t>(o.x[i] + o.dx[i]);
@@ -166,6 +166,8 @@ void stepObjects() {
   drawHero(playState.heroX, playState.heroY, playState.heroFrame, playState.heroDirection);
   if (playState.burst > 0) drawBurst();
 }
+
+int objectsInPlay() { return playState.objectCount < MAX_OBJECTS ? playState.objectCount : MAX_OBJECTS; }
 
 ObjectKind randomKind() {
   ObjectKind kind = LETTER_FREQUENCY[hostRandom(100)];

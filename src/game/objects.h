@@ -16,5 +16,7 @@ void drawObject(int16_t x, int16_t y, ObjectKind kind, ObjectStyle style);
 ObjectKind randomKind();
 void respawnObject(int slot);
 void addRandomObject();
+// The slots in play, 1..objectsInPlay(): objectCount, never more than the slots there are.
+int objectsInPlay();
 // The velocity and entry position of a fresh object (respawnObject steps 2 and 3).
 void launchObject(int slot);

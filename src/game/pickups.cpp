@@ -39,7 +39,7 @@ void pickUp(int16_t px, int16_t py) {
   FlyingObjects& o = s.objects;
   s.burst = 3;
 
-  const int last = s.objectCount < MAX_OBJECTS ? s.objectCount : MAX_OBJECTS;
+  const int last = objectsInPlay();
   int slot = 1;
   while (slot <= last && !boxHolds(slot, px, py)) ++slot;
 
@@ -78,7 +78,7 @@ void pickUp(int16_t px, int16_t py) {
   if (slot < 1 || slot > MAX_OBJECTS) return;
   o.kind[slot] = randomKind();
   if (s.checkResult == CHECK_WORD) {
-    const int stars = (s.objectCount < MAX_OBJECTS ? s.objectCount : MAX_OBJECTS) / 2;
+    const int stars = objectsInPlay() / 2;
     for (int i = 1; i <= stars; ++i) o.kind[i] = KIND_STAR;
   }
   launchObject(slot);
