@@ -1,6 +1,8 @@
 // The palette plan: the game's colours and the cycling row colours.
 #include "gfx/palette.h"
 
+#include <initializer_list>
+
 #include "gfx/screen.h"
 
 uint8_t RowColourTable[200];
@@ -80,12 +82,7 @@ void initColours() {
   // The ramp is written from both ends of each half inwards, four entries of
   // the same brightness at a time.
   for (int i = 0; i <= 49; ++i) {
-    const uint8_t r = static_cast<uint8_t>(i / 2), g = static_cast<uint8_t>(i),
-                  b = static_cast<uint8_t>(i + 14);
-    setPaletteEntry(static_cast<uint8_t>(i), r, g, b);
-    setPaletteEntry(static_cast<uint8_t>(99 - i), r, g, b);
-    setPaletteEntry(static_cast<uint8_t>(100 + i), r, g, b);
-    setPaletteEntry(static_cast<uint8_t>(199 - i), r, g, b);
+    for (const int entry : {i, 99 - i, 100 + i, 199 - i}) writePlanned(entry);
   }
   for (int k = 0; k < 200; ++k) RowColourTable[k] = static_cast<uint8_t>(k);
 }
