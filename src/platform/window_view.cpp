@@ -7,14 +7,54 @@
 
 namespace host {
 
+namespace {
+
+// True when an OpenGL renderer is drawn by a software rasterizer (a machine
+// without a GPU, a virtual X server): scaling the picture through it costs
+// several times the CPU of SDL's own software renderer writing straight into
+// the window.
+bool drawnBySoftwareGl(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!getString) return false;
+  const char* name = reinterpret_cast<const char*>(getString(0x1F01));  // GL_RENDERER
+  if (!name) return false;
+  for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+    if (std::strstr(name, soft)) return true;
+  return false;
+}
+
+}  // namespace
+
+SDL_Window* WindowView::makeWindow() {
+  SDL_Window* window = SDL_CreateWindow(title_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_,
+                                        height_, SDL_WINDOW_RESIZABLE);
+  if (window) SDL_SetWindowMinimumSize(window, 320, 240);
+  return window;
+}
+
 bool WindowView::open(const char* title, int width, int height) {
-  window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                             SDL_WINDOW_RESIZABLE);
+  title_ = title;
+  width_ = width;
+  height_ = height;
+  window_ = makeWindow();
   if (!window_) return false;
-  SDL_SetWindowMinimumSize(window_, 320, 240);
   // No vsync: the game keeps its own time and presenting must never stall it.
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  // Without a GPU, SDL's software renderer drawing into the window's own
+  // framebuffer does the same work for a fraction of the CPU. A renderer the
+  // user chose (SDL_RENDER_DRIVER) is kept.
+  if (renderer_ && !SDL_getenv("SDL_RENDER_DRIVER") && drawnBySoftwareGl(renderer_)) {
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    window_ = makeWindow();
+    if (!window_) return false;
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  }
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (!renderer_) return false;
   SDL_RendererInfo info;

@@ -41,6 +41,10 @@ class WindowView {
  private:
   void readRefresh();
 
+  SDL_Window* makeWindow();
+
+  const char* title_ = "";
+  int width_ = 0, height_ = 0;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* picture_ = nullptr;  // the picture as it stands
