@@ -84,6 +84,10 @@ class Machine {
 
 Machine& machine();
 
+// Makes a host folder and every folder above it that is missing; true when
+// the folder is there afterwards.
+bool makeHostFolders(const std::string& path);
+
 std::unique_ptr<Machine> makeVirtualMachine();
 std::unique_ptr<Machine> makeWindowMachine();
 

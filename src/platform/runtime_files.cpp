@@ -11,6 +11,23 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/machine.h"
+
+namespace {
+
+bool isFolder(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+bool host::makeHostFolders(const std::string& path) {
+  for (std::size_t i = 1; i <= path.size(); ++i)
+    if (i == path.size() || path[i] == '/') ::mkdir(path.substr(0, i).c_str(), 0777);
+  return isFolder(path);
+}
+
 namespace {
 
 constexpr int DOS_FILE_NOT_FOUND = 2;
@@ -35,22 +52,12 @@ std::string driveCFolder() {
   return std::string(home) + "/.local/share/quorblex/drive_c";
 }
 
-void makeFolders(const std::string& path) {
-  for (std::size_t i = 1; i <= path.size(); ++i)
-    if (i == path.size() || path[i] == '/') ::mkdir(path.substr(0, i).c_str(), 0777);
-}
-
 // Drive C is there as soon as a path on it is used. The folder is looked up
 // on every use, so a change of QUORBLEX_DRIVE_C takes effect at once.
 std::string driveC() {
   std::string folder = driveCFolder();
-  makeFolders(folder);
+  host::makeHostFolders(folder);
   return folder;
-}
-
-bool isFolder(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 std::string parentOf(const std::string& path) {

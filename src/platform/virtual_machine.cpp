@@ -8,9 +8,6 @@
 //                          so that tests can meet runtime error 203
 // A script or setting that cannot be used stops the machine before the
 // program starts: a message on standard error and exit status 2.
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -38,16 +35,6 @@ constexpr Nanos WAV_STEP = 1000000;                   // render the sound a mill
   std::exit(2);
 }
 
-bool makeFolders(const std::string& path) {
-  for (std::size_t i = 1; i <= path.size(); ++i)
-    if (i == path.size() || path[i] == '/') {
-      std::string part = path.substr(0, i);
-      if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return false;
-    }
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 class VirtualMachine : public Machine {
  public:
   // A quiet machine has no script, no capture and no time limit.
@@ -65,7 +52,7 @@ class VirtualMachine : public Machine {
     }
     if (const char* dir = std::getenv("QUORBLEX_CAPTURE"); dir && *dir) {
       captureDir_ = dir;
-      if (!makeFolders(captureDir_)) refuse("cannot make the capture folder " + captureDir_);
+      if (!makeHostFolders(captureDir_)) refuse("cannot make the capture folder " + captureDir_);
       std::string logPath = captureDir_ + "/events.log";
       log_ = std::fopen(logPath.c_str(), "w");
       if (!log_) refuse("cannot write " + logPath);
