@@ -1,7 +1,6 @@
 // One frame of the game loop as the player sees it at each speed: the
 // playfield, the sky bars, the backdrop (normal speed), the objects, the hero.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include "game/lives.h"
 #include "game/play_state.h"
@@ -11,6 +10,7 @@
 #include "gfx/screen.h"
 #include "scenery/backdrop.h"
 #include "shell/program.h"
+#include "game_data.h"
 
 namespace {
 
@@ -18,13 +18,8 @@ void prepareGame() {
   static bool ready = false;
   if (ready) return;
   ready = true;
-  if (chdir(QUORBLEX_DATA_DIR) != 0) return;
-  buildRowTable();
+  if (!loadGameData()) return;
   hostRandomSeed(7);
-  setGraphicsMode();
-  allocBackBuffer();
-  loadPictureFile();
-  loadWordLists();
   drawLogo();
   sampleLogo();
   buildWaveTables();
