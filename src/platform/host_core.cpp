@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/host.h"
+#include "platform/host_options.h"
 #include "platform/machine.h"
 #include "platform/vga_tables.h"
 
@@ -61,8 +62,7 @@ int64_t nextRetraceAfter(Nanos t) {
 }  // namespace host
 
 void hostStart(int argc, char** argv) {
-  (void)argc;
-  (void)argv;
+  host::readHostOptions(argc, argv);
   // The credit lines are copied to standard output; a reader that went away
   // must not kill the program with SIGPIPE.
   std::signal(SIGPIPE, SIG_IGN);
