@@ -94,7 +94,7 @@ void WindowView::readRefresh() {
   if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
     refreshPeriod_ = 1000000000 / mode.refresh_rate;
   else
-    refreshPeriod_ = 1000000000 / 60;
+    refreshPeriod_ = 0;  // unknown
 }
 
 void WindowView::toggleFullScreen() {
