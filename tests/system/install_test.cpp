@@ -61,4 +61,41 @@ TEST(Installed, TheInstalledProgramPlaysFromAnyFolderAsTheBuiltOneDoes) {
   fs::remove_all(prefix);
 }
 
+struct CommandLineCase {
+  const char* name;
+  std::vector<std::string> args;
+  int status;
+  const char* out;  // the start of standard output
+  const char* err;  // standard error, whole
+};
+
+class HostCommandLine : public testing::TestWithParam<CommandLineCase> {};
+
+// The host's own options end the program before the game starts, with the
+// game's switches beside them ignored.
+TEST_P(HostCommandLine, PrintsAndEndsWithItsStatus) {
+  const CommandLineCase& c = GetParam();
+  RunOptions o;
+  o.args = c.args;
+  o.script = "at 1 end\n";
+  GameRun run = runGame(o);
+  EXPECT_EQ(run.status, c.status) << c.name << ": " << run.err;
+  EXPECT_EQ(run.out.rfind(c.out, 0), 0u) << c.name << ": " << run.out;
+  EXPECT_EQ(run.err, c.err) << c.name;
+  EXPECT_TRUE(run.events.empty()) << c.name << ": the game started";
+  if (std::string(c.name) == "help") {
+    for (const char* part : {"\nKeys:\n", "\nFiles:\n", "\nEnvironment:\n", "\nExit status:\n", "  -df "}) {
+      EXPECT_NE(run.out.find(part), std::string::npos) << "the usage lacks " << part;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostCommandLine,
+    testing::Values(CommandLineCase{"help", {"-f", "--help"}, 0, "Usage: quorblex ", ""},
+                    CommandLineCase{"version", {"--version", "-s"}, 0, "quorblex 1.", ""},
+                    CommandLineCase{"unknown", {"--fly"}, 2, "",
+                                    "quorblex: unknown option --fly (see --help)\n"}),
+    [](const testing::TestParamInfo<CommandLineCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
