@@ -33,30 +33,10 @@ bool isListWord(const std::string& w) {
   return std::all_of(w.begin(), w.end(), [](char c) { return c >= 'a' && c <= 'z'; });
 }
 
-// The words of one scowl size, both varieties; false if a file cannot be read.
-bool readSize(const std::filesystem::path& dir, int size, std::set<std::string>& words) {
-  for (const char* variety : VARIETIES) {
-    std::filesystem::path path = dir / (std::string(variety) + "." + std::to_string(size));
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-      std::fprintf(stderr, "make_words: cannot read %s\n", path.c_str());
-      return false;
-    }
-    std::string line;
-    while (std::getline(in, line)) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (isListWord(line)) words.insert(line);
-    }
-    if (in.bad()) {
-      std::fprintf(stderr, "make_words: error reading %s\n", path.c_str());
-      return false;
-    }
-  }
-  return true;
-}
-
-// The words of the exclusion file; false if it cannot be read.
-bool readExcluded(const std::filesystem::path& path, std::set<std::string>& words) {
+// Calls take(line) for every line of the file, without its CR; false (and
+// said) if the file cannot be read.
+template <typename Take>
+bool readLines(const std::filesystem::path& path, Take take) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     std::fprintf(stderr, "make_words: cannot read %s\n", path.c_str());
@@ -64,14 +44,38 @@ bool readExcluded(const std::filesystem::path& path, std::set<std::string>& word
   }
   std::string line;
   while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    take(line);
+  }
+  if (in.bad()) {
+    std::fprintf(stderr, "make_words: error reading %s\n", path.c_str());
+    return false;
+  }
+  return true;
+}
+
+// The words of one scowl size, both varieties; false if a file cannot be read.
+bool readSize(const std::filesystem::path& dir, int size, std::set<std::string>& words) {
+  for (const char* variety : VARIETIES) {
+    std::filesystem::path path = dir / (std::string(variety) + "." + std::to_string(size));
+    if (!readLines(path, [&](const std::string& line) {
+          if (isListWord(line)) words.insert(line);
+        }))
+      return false;
+  }
+  return true;
+}
+
+// The words of the exclusion file; false if it cannot be read.
+bool readExcluded(const std::filesystem::path& path, std::set<std::string>& words) {
+  return readLines(path, [&](std::string line) {
     line = line.substr(0, line.find('#'));
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
     while (!line.empty() && blank(line.back())) line.pop_back();
     size_t start = 0;
     while (start < line.size() && blank(line[start])) ++start;
     if (start < line.size()) words.insert(line.substr(start));
-  }
-  return !in.bad();
+  });
 }
 
 // Written under a temporary name and renamed, so that a failed run leaves no
