@@ -12,7 +12,7 @@
 #include "scenery/backdrop.h"
 #include "scenery/sky_bars.h"
 #include "scores/high_scores.h"
-#include "shell/keyboard.h"
+#include "base/keyboard.h"
 
 namespace {
 
@@ -120,7 +120,7 @@ void gameOver() {
   for (;;) {
     pollKey();
     if (lastKey == 'N' || lastKey == 'n') {
-      lastKey = 27;  // the frame loop ends after this frame
+      lastKey = KEY_ESC;  // the frame loop ends after this frame
       return;
     }
     if (lastKey == 'Y' || lastKey == 'y') {

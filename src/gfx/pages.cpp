@@ -6,7 +6,7 @@
 
 #include "gfx/fonts.h"
 #include "gfx/screen.h"
-#include "shell/keyboard.h"
+#include "base/keyboard.h"
 
 namespace {
 

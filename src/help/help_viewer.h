@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "game/play_state.h"
-#include "shell/keyboard.h"
+#include "base/keyboard.h"
 
 constexpr int HELP_LINES = 56;
 // Lines 0..55, each at most 60 characters.

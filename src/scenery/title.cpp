@@ -12,7 +12,7 @@
 #include "gfx/screen.h"
 #include "platform/host.h"
 #include "scenery/backdrop.h"
-#include "shell/keyboard.h"
+#include "base/keyboard.h"
 
 const char* const TITLE_CREDIT_LINE = "(c) 1996 Zentrova";
 

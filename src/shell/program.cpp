@@ -21,7 +21,7 @@
 #include "scenery/sky_bars.h"
 #include "scenery/title.h"
 #include "shell/dialogs.h"
-#include "shell/keyboard.h"
+#include "base/keyboard.h"
 #include "shell/settings.h"
 
 void applySwitches(int argc, char** argv) {
@@ -39,21 +39,22 @@ void applySwitches(int argc, char** argv) {
 int16_t dispatchKey() {
   int16_t step = 1;
   switch (lastKey) {
-    case 27: quitDialog(); break;
-    case 49: case 79: playState.heroDirection = DIR_DOWN_LEFT; break;
-    case 50: case 80: playState.heroDirection = DIR_DOWN; break;
-    case 51: case 81: playState.heroDirection = DIR_DOWN_RIGHT; break;
-    case 52: case 75: playState.heroDirection = DIR_LEFT; break;
-    case 54: case 77: playState.heroDirection = DIR_RIGHT; break;
-    case 55: case 71: playState.heroDirection = DIR_UP_LEFT; break;
-    case 56: case 72: playState.heroDirection = DIR_UP; break;
-    case 57: case 73: playState.heroDirection = DIR_UP_RIGHT; break;
-    case 59: showHelp(); break;
-    case 60: soundToggle(); break;
-    case 13: playState.heroDirection = DIR_STOP; break;
-    case 32: closeEyes(); break;
-    case 9: step = 5; break;  // a dash in the current direction, this frame only
-    case 61: speedMenu(); break;
+    case KEY_ESC: quitDialog(); break;
+    // The digits of the keypad with Num Lock on, or its cursor keys without.
+    case '1': case SCAN_END: playState.heroDirection = DIR_DOWN_LEFT; break;
+    case '2': case SCAN_DOWN: playState.heroDirection = DIR_DOWN; break;
+    case '3': case SCAN_PGDN: playState.heroDirection = DIR_DOWN_RIGHT; break;
+    case '4': case SCAN_LEFT: playState.heroDirection = DIR_LEFT; break;
+    case '6': case SCAN_RIGHT: playState.heroDirection = DIR_RIGHT; break;
+    case '7': case SCAN_HOME: playState.heroDirection = DIR_UP_LEFT; break;
+    case '8': case SCAN_UP: playState.heroDirection = DIR_UP; break;
+    case '9': case SCAN_PGUP: playState.heroDirection = DIR_UP_RIGHT; break;
+    case SCAN_F1: showHelp(); break;
+    case SCAN_F2: soundToggle(); break;
+    case KEY_ENTER: playState.heroDirection = DIR_STOP; break;
+    case KEY_SPACE: closeEyes(); break;
+    case KEY_TAB: step = 5; break;  // a dash in the current direction, this frame only
+    case SCAN_F3: speedMenu(); break;
     default: break;
   }
   return step;
@@ -87,7 +88,7 @@ void runFrame() {
 void runFrameLoop() {
   do {
     runFrame();
-  } while (lastKey != 27);
+  } while (lastKey != KEY_ESC);
 }
 
 void fadeOutAndExit() {

@@ -6,7 +6,7 @@
 
 #include "platform/host.h"
 #include "platform/runtime_files.h"
-#include "shell/keyboard.h"
+#include "base/keyboard.h"
 #include "shell/music.h"
 
 int16_t musicEnabled = 0;

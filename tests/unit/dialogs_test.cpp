@@ -15,7 +15,7 @@
 #include "unit/real_graphics.h"
 #include "platform/machine.h"
 #include "shell/dialogs.h"
-#include "shell/keyboard.h"
+#include "base/keyboard.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "game_fixture.h"
 #include "gfx/palette.h"
 #include "platform/machine.h"
-#include "shell/keyboard.h"
+#include "base/keyboard.h"
 
 namespace {
 

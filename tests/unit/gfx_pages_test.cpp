@@ -9,7 +9,7 @@
 #include "gfx/screen.h"
 #include "platform/host.h"
 #include "platform/machine.h"
-#include "shell/keyboard.h"
+#include "base/keyboard.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "platform/host.h"
 #include "unit/real_graphics.h"
 #include "platform/machine.h"
-#include "shell/keyboard.h"
+#include "base/keyboard.h"
 
 namespace {
 

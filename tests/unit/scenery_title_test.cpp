@@ -10,7 +10,7 @@
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "scenery/title.h"
-#include "shell/keyboard.h"
+#include "base/keyboard.h"
 
 namespace {
 

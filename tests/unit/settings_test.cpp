@@ -16,7 +16,7 @@
 #include "platform/audio.h"
 #include "platform/host.h"
 #include "platform/machine.h"
-#include "shell/keyboard.h"
+#include "base/keyboard.h"
 #include "shell/music.h"
 #include "shell/settings.h"
 

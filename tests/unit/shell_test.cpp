@@ -8,7 +8,7 @@
 #include "game/play_state.h"
 #include "platform/host.h"
 #include "platform/machine.h"
-#include "shell/keyboard.h"
+#include "base/keyboard.h"
 #include "shell/program.h"
 
 namespace {
