@@ -12,8 +12,6 @@ SkyBars skyBars = {};
 
 namespace {
 
-constexpr int16_t PLAYFIELD_LEFT = 20;
-constexpr int16_t PLAYFIELD_RIGHT = 299;
 constexpr int16_t MAX_LENGTH = 280;
 constexpr int16_t FULL_SWEEP = 299;
 constexpr int16_t SWEEP_END = 307;
@@ -57,12 +55,12 @@ void drawFirstSkyBar() {
   if (skyBars.barProgress < 20) return;
   if (skyBars.barPhase != 1 && skyBars.barPhase != 3) return;
   const auto length = static_cast<int16_t>(std::min<int>(skyBars.barProgress - 19, MAX_LENGTH));
-  drawBar(skyBars.barRows[1], PLAYFIELD_LEFT, length);
+  drawBar(skyBars.barRows[1], PLAYFIELD.left, length);
 }
 
 void drawSecondSkyBar() {
   if (skyBars.barPhase != 3 && skyBars.barPhase != 5) return;
   const auto length = static_cast<int16_t>(std::clamp<int>(skyBars.barProgress, 0, MAX_LENGTH));
   if (length == 0) return;
-  drawBar(skyBars.barRows[2], static_cast<int16_t>(PLAYFIELD_RIGHT + 1 - length), length);
+  drawBar(skyBars.barRows[2], static_cast<int16_t>(PLAYFIELD.right + 1 - length), length);
 }

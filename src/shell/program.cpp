@@ -62,8 +62,11 @@ int16_t dispatchKey() {
 
 void runFrame() {
   playState.checkResult = CHECK_PREFIX;
-  for (int16_t y = 14; y <= 175; ++y) fillSpan(19, y, 282, RowColourTable[y], BackBuffer);
-  drawFrame(19, 14, 300, 175, BackBuffer);
+  // The playfield and its frame, one pixel around it, on the background ramp.
+  constexpr ClipBox f = {PLAYFIELD.left - 1, PLAYFIELD.top - 1, PLAYFIELD.right + 1, PLAYFIELD.bottom + 1};
+  for (int16_t y = f.top; y <= f.bottom; ++y)
+    fillSpan(f.left, y, static_cast<int16_t>(f.right - f.left + 1), RowColourTable[y], BackBuffer);
+  drawFrame(f.left, f.top, f.right, f.bottom, BackBuffer);
   stepSkyBars();
   drawFirstSkyBar();
   // At normal speed the backdrop runs the objects part way through the logo.
