@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "game/lives.h"
+#include "game/status_bar.h"
 #include "game/play_state.h"
 #include "game/word_lists.h"
 #include "gfx/palette.h"

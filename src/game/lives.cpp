@@ -1,9 +1,10 @@
-// The start of a game, the loss of a life, game over, and the status bar.
+// The start of a game, the loss of a life, and game over.
 #include "game/lives.h"
 
 #include "game/objects.h"
 #include "game/pickups.h"
 #include "game/play_state.h"
+#include "game/status_bar.h"
 #include "gfx/fonts.h"
 #include "gfx/palette.h"
 #include "gfx/picture.h"
@@ -17,7 +18,6 @@
 namespace {
 
 constexpr const char* BAD_WORD_MESSAGE = "Ai! That will never work!";
-constexpr int16_t STATUS_TOP = 176, STATUS_BOTTOM = 198;
 
 // 25 random points in the hero's box on the screen: those showing the hero's
 // colours take the background colour of their row.
@@ -128,36 +128,4 @@ void gameOver() {
       return;
     }
   }
-}
-
-void showLives(int16_t lives) {
-  fillRampRows(40, STATUS_TOP, STATUS_BOTTOM, 24, 0, BackBuffer);
-  // One digit: any count of nine or more shows as 9. The counter itself is
-  // not capped, so extra lives beyond nine are kept.
-  const int digit = lives < 0 ? 0 : (lives > 9 ? 9 : lives);
-  const uint8_t* sprite = GlyphSprites[26 + digit];
-  if (sprite == nullptr) return;
-  for (int u = 0; u < SPRITE_SIZE; ++u) {
-    for (int v = 0; v < SPRITE_SIZE; ++v) {
-      const int y = 176 + v;
-      if (y > 199) continue;  // the glyph's lower rows run off the screen
-      const uint8_t p = sprite[u + SPRITE_SIZE * v];
-      if (p != 0) putPixel(static_cast<int16_t>(40 + u), static_cast<int16_t>(y), p, BackBuffer);
-    }
-  }
-}
-
-void drawStatusBar() {
-  paintRampPage();
-  const uint8_t* icon = HeroRightSprites[7];
-  if (icon != nullptr) {
-    for (int u = 0; u < SPRITE_SIZE; ++u) {
-      for (int v = 0; v < 20; ++v) {
-        const uint8_t p = icon[u + SPRITE_SIZE * v];
-        if (p != 0) putPixel(static_cast<int16_t>(15 + u), static_cast<int16_t>(177 + v), p, BackBuffer);
-      }
-    }
-  }
-  showLives(playState.lives);
-  showScore();
 }

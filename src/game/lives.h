@@ -1,4 +1,4 @@
-// Lives, game over and new game, and the status bar.
+// Lives, game over and new game.
 #pragma once
 
 #include <cstdint>
@@ -6,5 +6,3 @@
 void newGame();
 void badWord();
 void gameOver();
-void showLives(int16_t lives);
-void drawStatusBar();

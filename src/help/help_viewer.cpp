@@ -3,8 +3,7 @@
 // straight onto the screen.
 #include "help/help_viewer.h"
 
-#include "game/lives.h"
-#include "game/pickups.h"
+#include "game/status_bar.h"
 #include "gfx/fonts.h"
 #include "gfx/pages.h"
 #include "gfx/screen.h"

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "game/lives.h"
+#include "game/status_bar.h"
 #include "game_fixture.h"
 #include "gfx/palette.h"
 #include "platform/machine.h"
