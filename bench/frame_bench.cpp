@@ -2,7 +2,7 @@
 // playfield, the sky bars, the backdrop (normal speed), the objects, the hero.
 #include <benchmark/benchmark.h>
 
-#include "game/lives.h"
+#include "shell/game_flow.h"
 #include "game/status_bar.h"
 #include "game/play_state.h"
 #include "game/word_lists.h"

@@ -1,4 +1,5 @@
-// The start of a game, the loss of a life, and game over.
+// The pieces of a game's course that draw on the playfield: the start
+// values, the loss of a life, the game-over banner and its question.
 #include "game/lives.h"
 
 #include "game/objects.h"
@@ -10,9 +11,6 @@
 #include "gfx/picture.h"
 #include "gfx/screen.h"
 #include "platform/host.h"
-#include "scenery/backdrop.h"
-#include "scenery/sky_bars.h"
-#include "scores/high_scores.h"
 #include "base/keyboard.h"
 
 namespace {
@@ -37,7 +35,7 @@ void dissolvePass() {
 
 }  // namespace
 
-void newGame() {
+void resetPlayer() {
   PlayState& s = playState;
   s.lives = 3;
   s.score = 0;
@@ -45,8 +43,10 @@ void newGame() {
   s.eyes.assign("open");
   s.eyesTimer = 0;
   s.burst = 0;
-  resetBackdrop();
-  resetSkyBars();
+}
+
+void placeHeroAndObjects() {
+  PlayState& s = playState;
   s.heroX = -10;
   s.heroY = static_cast<int16_t>(17 + hostRandom(130));
   s.heroFrame = 0;
@@ -70,10 +70,7 @@ void badWord() {
   }
   hostDelay(1000);
   --s.lives;
-  if (s.lives < 0) {
-    gameOver();
-    return;
-  }
+  if (s.lives < 0) return;  // the game is over; the caller ends it
   s.objectCount = objectCountForScore(s.score);
   showLives(s.lives);
   s.word.clear();
@@ -81,8 +78,7 @@ void badWord() {
   spawnObjects();
 }
 
-void gameOver() {
-  PlayState& s = playState;
+void showGameOverBanner() {
   // The banner goes over the picture the player sees, crumbled hero and all.
   copyPage(VIDEO_PAGE, BackBuffer);
   for (int b = 1; b <= 7; ++b) {
@@ -103,8 +99,9 @@ void gameOver() {
     }
   }
   hostDelay(500);
-  if (s.score > 0) enterHighScore();
+}
 
+bool askPlayAgain() {
   fillRampRows(60, 72, 127, 200, 0, VIDEO_PAGE);
   drawFrame(60, 72, 259, 127, VIDEO_PAGE);
   drawBigText("again?", 100, 75, 1, VIDEO_PAGE);
@@ -116,16 +113,10 @@ void gameOver() {
   // made its word hopeless. That word goes with its game: the frame loop
   // must not punish it after the answer, neither in the next game nor with
   // a second "game over" on the way out.
-  s.checkResult = CHECK_PREFIX;
+  playState.checkResult = CHECK_PREFIX;
   for (;;) {
     pollKey();
-    if (lastKey == 'N' || lastKey == 'n') {
-      lastKey = KEY_ESC;  // the frame loop ends after this frame
-      return;
-    }
-    if (lastKey == 'Y' || lastKey == 'y') {
-      newGame();
-      return;
-    }
+    if (lastKey == 'N' || lastKey == 'n') return false;
+    if (lastKey == 'Y' || lastKey == 'y') return true;
   }
 }

@@ -3,7 +3,7 @@
 // the panel afterwards, so nothing here needs to be cleaned up.
 #include "shell/dialogs.h"
 
-#include "game/lives.h"
+#include "shell/game_flow.h"
 #include "game/play_state.h"
 #include "gfx/fonts.h"
 #include "gfx/screen.h"

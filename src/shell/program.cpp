@@ -6,7 +6,7 @@
 
 #include "game/eyes.h"
 #include "game/hero.h"
-#include "game/lives.h"
+#include "shell/game_flow.h"
 #include "game/objects.h"
 #include "game/play_state.h"
 #include "game/word_lists.h"
@@ -84,7 +84,7 @@ void runFrame() {
   waitRetrace();
   copyPage(BackBuffer, VIDEO_PAGE);
   // A hopeless word costs the life only once the frame that made it is shown.
-  if (playState.checkResult == CHECK_NONE) badWord();
+  if (playState.checkResult == CHECK_NONE) punishBadWord();
   addRandomObject();
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "game/lives.h"
+#include "shell/game_flow.h"
 #include "game/status_bar.h"
 #include "game_fixture.h"
 #include "gfx/palette.h"
@@ -138,7 +139,7 @@ TEST_F(GameLives, FourBadWordsEndTheGame) {
   for (int k = 1; k <= 3; ++k) badWord();
   EXPECT_EQ(playState.lives, 0);
   type("n");
-  badWord();
+  punishBadWord();
   EXPECT_EQ(playState.lives, -1);
   EXPECT_EQ(lastKey, 27);
 }
