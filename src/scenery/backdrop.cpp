@@ -11,7 +11,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "game/objects.h"
 #include "gfx/palette.h"
 #include "gfx/screen.h"
 #include "platform/host.h"
@@ -112,17 +111,15 @@ void resetBackdrop() {
   wavePhase = 0;
 }
 
-void drawBackdrop() {
-  // The flying objects are stepped once, between the two halves of the logo,
-  // even when there is no sample to draw.
+void drawBackdrop(void (*midway)()) {
   const int split = std::clamp(LOGO_SAMPLE_SPLIT, 1, LOGO_SAMPLE_CAPACITY);
   if (logoSample.rowOffsets == nullptr || logoSample.colours == nullptr) {
-    stepObjects();
+    midway();
     return;
   }
   int col = LOGO_LEFT;
   for (int n = 1; n <= LOGO_SAMPLE_CAPACITY; ++n) {
-    if (n == split) stepObjects();
+    if (n == split) midway();
     const int16_t k = logoSample.rowOffsets[n];
     if (k == COLUMN_END) {
       ++col;

@@ -69,9 +69,11 @@ void runFrame() {
   drawFrame(f.left, f.top, f.right, f.bottom, BackBuffer);
   stepSkyBars();
   drawFirstSkyBar();
-  // At normal speed the backdrop runs the objects part way through the logo.
+  // At normal speed the objects (and the hero with them) move between the two
+  // halves of the logo, over its left half and under its right one; at the
+  // faster speeds the logo is not drawn.
   if (playState.speedMode == SPEED_NORMAL) {
-    drawBackdrop();
+    drawBackdrop(stepObjects);
   } else {
     stepObjects();
   }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "game/objects.h"
 #include "game/play_state.h"
 #include "gfx/palette.h"
 #include "gfx/picture.h"
@@ -15,6 +16,9 @@
 #include "scenery/backdrop.h"
 
 namespace {
+
+// The logo alone, with nothing drawn between its halves.
+void noStep() {}
 
 class BackdropTest : public testing::Test {
  protected:
@@ -177,7 +181,7 @@ TEST_F(BackdropTest, DrawsEachHalfThroughItsOwnAmplitude) {
         if (at(logo, x, y) != 0)
           for (int row : rowsAt(y < 100 ? c.upper : c.lower, y)) expected[row * 320 + x] = at(logo, x, y);
     std::fill(back_.begin(), back_.end(), 0);
-    drawBackdrop();
+    drawBackdrop(noStep);
     EXPECT_TRUE(back_ == expected) << "upper " << c.upper << " lower " << c.lower;
   }
 }
@@ -198,7 +202,7 @@ TEST_F(BackdropTest, FlyingObjectsMoveOnceBetweenTheTwoHalvesOfTheLogo) {
   playState.objects.dx[1] = 1;
 
   std::fill(back_.begin(), back_.end(), 0);
-  drawBackdrop();
+  drawBackdrop(stepObjects);
   EXPECT_EQ(playState.objects.x[1], 151) << "stepObjects ran exactly once";
   int under = 0, over = 0;
   for (int x = 150; x < 174; ++x)
@@ -247,7 +251,7 @@ TEST_F(BackdropTest, OutOfRangeStateNeverLeavesTheTables) {
   std::fill(upperAmp, upperAmp + 320, 999);
   std::fill(lowerAmp, lowerAmp + 320, -5);
   std::fill(back_.begin(), back_.end(), 0);
-  drawBackdrop();
+  drawBackdrop(noStep);
   EXPECT_TRUE(std::all_of(back_.begin(), back_.end(), [](uint8_t c) { return c == 0; }));
 }
 
