@@ -10,7 +10,7 @@
 #include "platform/host.h"
 #include "base/keyboard.h"
 #include "shell/music.h"
-#include "shell/program.h"
+#include "shell/credits.h"
 
 namespace {
 

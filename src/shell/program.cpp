@@ -20,6 +20,7 @@
 #include "scenery/backdrop.h"
 #include "scenery/sky_bars.h"
 #include "scenery/title.h"
+#include "shell/credits.h"
 #include "shell/dialogs.h"
 #include "base/keyboard.h"
 #include "shell/settings.h"

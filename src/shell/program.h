@@ -21,6 +21,3 @@ void runFrame();
 
 // The palette fade at the end of the loop, then exitWithCredits.
 [[noreturn]] void fadeOutAndExit();
-
-// Text mode, the credit lines and their glow, the music faded; exit 0.
-[[noreturn]] void exitWithCredits();
