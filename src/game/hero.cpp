@@ -3,6 +3,7 @@
 
 #include "game/pickups.h"
 #include "game/play_state.h"
+#include "gfx/colours.h"
 #include "gfx/picture.h"
 #include "gfx/screen.h"
 
@@ -10,7 +11,6 @@ namespace {
 
 constexpr int HERO_FRAMES = 36;
 constexpr int16_t MIN_X = 5, MAX_X = 280, MIN_Y = 5, MAX_Y = 155;
-constexpr uint8_t HIT_FIRST = 225, HIT_LAST = 230;
 constexpr int STANDING_FRAME = 12;
 
 }  // namespace
@@ -89,7 +89,7 @@ void drawHero(int16_t x, int16_t y, int16_t frame, int16_t direction) {
           // drawn this frame in its normal colours is a touch. The last one
           // in drawing order is kept.
           const uint8_t under = getPixel(sx, sy, BackBuffer);
-          if (under >= HIT_FIRST && under <= HIT_LAST) {
+          if (under >= GLYPH_FIRST && under <= GLYPH_LAST) {
             s.hitX = sx;
             s.hitY = sy;
           }

@@ -6,6 +6,7 @@
 #include "game/pickups.h"
 #include "game/play_state.h"
 #include "game/status_bar.h"
+#include "gfx/colours.h"
 #include "gfx/fonts.h"
 #include "gfx/palette.h"
 #include "gfx/picture.h"
@@ -27,7 +28,7 @@ void dissolvePass() {
     if (x < 0 || x > 319 || y < 0 || y > 199) continue;
     const int16_t sx = static_cast<int16_t>(x), sy = static_cast<int16_t>(y);
     const uint8_t c = getPixel(sx, sy, VIDEO_PAGE);
-    if (c >= 220 && c <= 224) putPixel(sx, sy, RowColourTable[y], VIDEO_PAGE);
+    if (c >= HERO_FIRST && c <= HERO_LAST) putPixel(sx, sy, RowColourTable[y], VIDEO_PAGE);
   }
   const int wait = 25 - 10 * s.speedMode;
   hostDelay(static_cast<uint16_t>(wait > 0 ? wait : 0));
@@ -59,8 +60,8 @@ void placeHeroAndObjects() {
 void badWord() {
   PlayState& s = playState;
   s.burst = 0;
-  drawSmallText(BAD_WORD_MESSAGE, 81, 193, 237, VIDEO_PAGE);
-  drawSmallText(BAD_WORD_MESSAGE, 80, 193, 239, VIDEO_PAGE);
+  drawSmallText(BAD_WORD_MESSAGE, 81, 193, GLYPH_OUTLINE + 2 * GLYPH_SET_STEP, VIDEO_PAGE);
+  drawSmallText(BAD_WORD_MESSAGE, 80, 193, GLYPH_BODY_DARK + 2 * GLYPH_SET_STEP, VIDEO_PAGE);
   for (int k = 0; k < 100; ++k) {
     // The pitch is drawn only when the tone sounds.
     if (s.soundEffects == 1) effectTone(static_cast<uint16_t>(400 + hostRandom(200)));

@@ -8,6 +8,7 @@
 #include "game/play_state.h"
 #include "game/status_bar.h"
 #include "game/word_lists.h"
+#include "gfx/colours.h"
 #include "gfx/fonts.h"
 #include "gfx/screen.h"
 #include "platform/host.h"
@@ -110,7 +111,7 @@ void drawBurst() {
   PlayState& s = playState;
   effectTone(static_cast<uint16_t>(800 - 15 * s.burst));
   for (int r = s.burst - 4; r <= s.burst; ++r) {
-    const uint8_t colour = static_cast<uint8_t>(s.burst + 242 - r);
+    const uint8_t colour = static_cast<uint8_t>(s.burst + BURST_OUTER - r);
     for (int k = 0; k < 20; ++k) {
       const double t = hostRandomReal() * std::numbers::pi * 2;
       const int x = s.hitX + static_cast<int>(r * std::sin(t));

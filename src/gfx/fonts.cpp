@@ -1,6 +1,7 @@
 // The two faces: big text from the glyph sprites and the small SmallFont.
 #include "gfx/fonts.h"
 
+#include "gfx/colours.h"
 #include "gfx/picture.h"
 
 namespace {
@@ -85,6 +86,6 @@ void drawSmallText(std::string_view text, int16_t x, int16_t y, uint8_t colour, 
 }
 
 void drawShadowText(std::string_view text, int16_t x, int16_t y, Page page) {
-  drawSmallText(text, x, y, 225, page);
-  drawSmallText(text, advance(x, 1), y, 231, page);
+  drawSmallText(text, x, y, GLYPH_OUTLINE, page);
+  drawSmallText(text, advance(x, 1), y, GLYPH_SET1_FIRST, page);
 }

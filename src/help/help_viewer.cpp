@@ -4,6 +4,7 @@
 #include "help/help_viewer.h"
 
 #include "game/status_bar.h"
+#include "gfx/colours.h"
 #include "gfx/fonts.h"
 #include "gfx/pages.h"
 #include "gfx/screen.h"
@@ -63,8 +64,8 @@ void drawMouseCursor() {
       const auto px = static_cast<int16_t>(x), py = static_cast<int16_t>(y);
       cursorSave[dx * 8 + dy] = getPixel(px, py, VIDEO_PAGE);
       const uint8_t m = CursorMask[dx * 8 + dy];
-      if (m == 1) putPixel(px, py, 221, VIDEO_PAGE);
-      if (m == 2) putPixel(px, py, 223, VIDEO_PAGE);
+      if (m == 1) putPixel(px, py, HERO_BROWN, VIDEO_PAGE);
+      if (m == 2) putPixel(px, py, HERO_WHITE, VIDEO_PAGE);
     }
   }
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "game/play_state.h"
+#include "gfx/colours.h"
 #include "gfx/fonts.h"
 #include "gfx/palette.h"
 #include "gfx/screen.h"
@@ -62,7 +63,7 @@ void wipeTitleLogo() {
 
 void playTitleSequence() {
   // The logo is stamped while its colours are black, so none of it shows yet.
-  for (uint8_t entry = 201; entry <= 206; ++entry) setPaletteEntry(entry, 0, 0, 0);
+  for (uint8_t entry = LOGO_FIRST; entry <= LOGO_LAST; ++entry) setPaletteEntry(entry, 0, 0, 0);
   drawLogo();
   sampleLogo();
   buildWaveTables();
