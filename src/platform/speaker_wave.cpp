@@ -1,4 +1,4 @@
-#include "speaker_wave.h"
+#include "platform/speaker_wave.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <numbers>
 #include <vector>
 
-#include "audio.h"
+#include "platform/audio.h"
 
 namespace host::audio {
 

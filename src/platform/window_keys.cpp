@@ -1,6 +1,6 @@
-#include "window_keys.h"
+#include "platform/window_keys.h"
 
-#include "cp437.h"
+#include "platform/cp437.h"
 
 namespace host {
 

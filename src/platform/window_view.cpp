@@ -1,10 +1,10 @@
-#include "window_view.h"
+#include "platform/window_view.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "host.h"
-#include "window_identity.h"
+#include "platform/host.h"
+#include "platform/window_identity.h"
 
 namespace host {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "machine.h"
+#include "platform/machine.h"
 
 namespace host {
 
