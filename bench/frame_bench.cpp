@@ -2,16 +2,16 @@
 // playfield, the sky bars, the backdrop (normal speed), the objects, the hero.
 #include <benchmark/benchmark.h>
 
-#include "shell/game_flow.h"
-#include "game/status_bar.h"
 #include "game/play_state.h"
+#include "game/status_bar.h"
 #include "game/word_lists.h"
+#include "game_data.h"
 #include "gfx/palette.h"
 #include "gfx/picture.h"
 #include "gfx/screen.h"
 #include "scenery/backdrop.h"
+#include "shell/game_flow.h"
 #include "shell/program.h"
-#include "game_data.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 // values, the loss of a life, the game-over banner and its question.
 #include "game/lives.h"
 
+#include "base/keyboard.h"
 #include "game/objects.h"
 #include "game/pickups.h"
 #include "game/play_state.h"
@@ -12,7 +13,6 @@
 #include "gfx/picture.h"
 #include "gfx/screen.h"
 #include "platform/host.h"
-#include "base/keyboard.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/keyboard.h"
 #include "game/play_state.h"
 #include "gfx/colours.h"
 #include "gfx/fonts.h"
@@ -13,7 +14,6 @@
 #include "gfx/screen.h"
 #include "platform/host.h"
 #include "scenery/backdrop.h"
-#include "base/keyboard.h"
 
 const char* const TITLE_CREDIT_LINE = "(c) 1996 Zentrova";
 

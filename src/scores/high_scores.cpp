@@ -5,14 +5,14 @@
 #include <cstring>
 #include <string>
 
+#include "base/keyboard.h"
+#include "base/short_string.h"
 #include "game/play_state.h"
 #include "gfx/fonts.h"
 #include "gfx/pages.h"
 #include "gfx/screen.h"
 #include "platform/host.h"
 #include "platform/runtime_files.h"
-#include "base/keyboard.h"
-#include "base/short_string.h"
 
 ShortString<8> playerName;
 

@@ -3,14 +3,14 @@
 // the panel afterwards, so nothing here needs to be cleaned up.
 #include "shell/dialogs.h"
 
-#include "shell/game_flow.h"
+#include "base/keyboard.h"
 #include "game/play_state.h"
 #include "gfx/fonts.h"
 #include "gfx/screen.h"
 #include "platform/host.h"
-#include "base/keyboard.h"
-#include "shell/music.h"
 #include "shell/credits.h"
+#include "shell/game_flow.h"
+#include "shell/music.h"
 
 namespace {
 

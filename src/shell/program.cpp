@@ -4,9 +4,9 @@
 
 #include <cstring>
 
+#include "base/keyboard.h"
 #include "game/eyes.h"
 #include "game/hero.h"
-#include "shell/game_flow.h"
 #include "game/objects.h"
 #include "game/play_state.h"
 #include "game/word_lists.h"
@@ -22,7 +22,7 @@
 #include "scenery/title.h"
 #include "shell/credits.h"
 #include "shell/dialogs.h"
-#include "base/keyboard.h"
+#include "shell/game_flow.h"
 #include "shell/settings.h"
 
 void applySwitches(int argc, char** argv) {
@@ -39,6 +39,8 @@ void applySwitches(int argc, char** argv) {
 
 int16_t dispatchKey() {
   int16_t step = 1;
+  // One line per key: the keypad's digit beside its cursor key.
+  // clang-format off
   switch (lastKey) {
     case KEY_ESC: quitDialog(); break;
     // The digits of the keypad with Num Lock on, or its cursor keys without.
@@ -58,6 +60,7 @@ int16_t dispatchKey() {
     case SCAN_F3: speedMenu(); break;
     default: break;
   }
+  // clang-format on
   return step;
 }
 

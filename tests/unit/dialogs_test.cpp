@@ -7,15 +7,15 @@
 #include <functional>
 #include <vector>
 
+#include "base/keyboard.h"
 #include "game/play_state.h"
 #include "gfx/fonts.h"
 #include "gfx/picture.h"
 #include "gfx/screen.h"
 #include "platform/host.h"
-#include "unit/real_graphics.h"
 #include "platform/machine.h"
 #include "shell/dialogs.h"
-#include "base/keyboard.h"
+#include "unit/real_graphics.h"
 
 namespace {
 

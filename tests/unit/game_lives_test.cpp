@@ -4,13 +4,13 @@
 
 #include <cstring>
 
+#include "base/keyboard.h"
 #include "game/lives.h"
-#include "shell/game_flow.h"
 #include "game/status_bar.h"
 #include "game_fixture.h"
 #include "gfx/palette.h"
 #include "platform/machine.h"
-#include "base/keyboard.h"
+#include "shell/game_flow.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/keyboard.h"
 #include "game/play_state.h"
 #include "gfx/fonts.h"
 #include "gfx/picture.h"
@@ -16,9 +17,8 @@
 #include "help/help_viewer.h"
 #include "help/mouse.h"
 #include "platform/host.h"
-#include "unit/real_graphics.h"
 #include "platform/machine.h"
-#include "base/keyboard.h"
+#include "unit/real_graphics.h"
 
 namespace {
 

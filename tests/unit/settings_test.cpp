@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "base/keyboard.h"
 #include "platform/audio.h"
 #include "platform/host.h"
 #include "platform/machine.h"
-#include "base/keyboard.h"
 #include "shell/music.h"
 #include "shell/settings.h"
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "base/keyboard.h"
 #include "game/play_state.h"
 #include "platform/host.h"
 #include "platform/machine.h"
-#include "base/keyboard.h"
 #include "shell/program.h"
 
 namespace {
