@@ -3,6 +3,7 @@
 // the file failures that stop the program, and the rules of name entry.
 #include <gtest/gtest.h>
 
+#include "unit/case_names.h"
 #include "unit/real_graphics.h"
 
 #include <unistd.h>
@@ -234,7 +235,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(NameCase{{'a', 'b', 8, 'c'}, "AC"}, NameCase{{8, 8, 'x'}, "X"},
                     NameCase{{' ', '#', NO_KEY, 0, 'Q', 27, '-'}, "Q"},
                     NameCase{{'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I'}, "ABCDEFGH"},
-                    NameCase{{'1', 'z', 13}, "1Z"}, NameCase{{13}, ""}));
+                    NameCase{{'1', 'z', 13}, "1Z"}, NameCase{{13}, ""}),
+    [](const testing::TestParamInfo<NameCase>& i) { return "Gives" + namePart(i.param.name); });
 
 TEST_F(NameEntryTest, BackspaceWipesTheCharacterFromTheScreen) {
   auto background = [](int x1, int x2) {

@@ -10,6 +10,7 @@
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "shell/program.h"
+#include "unit/case_names.h"
 
 namespace {
 
@@ -40,7 +41,12 @@ INSTANTIATE_TEST_SUITE_P(
                     SwitchCase{{"-df"}, SPEED_TURBO, 1}, SwitchCase{{"-f", "-df"}, SPEED_TURBO, 1},
                     SwitchCase{{"-df", "-f"}, SPEED_FAST, 1}, SwitchCase{{"-s"}, SPEED_NORMAL, 0},
                     SwitchCase{{"-S", "-F", "-DF", "f", "-ff", ""}, SPEED_NORMAL, 1},
-                    SwitchCase{{"-s", "-df", "x"}, SPEED_TURBO, 0}));
+                    SwitchCase{{"-s", "-df", "x"}, SPEED_TURBO, 0}),
+    [](const testing::TestParamInfo<SwitchCase>& i) {
+      std::string args;
+      for (const std::string& a : i.param.args) args += "_" + namePart(a);
+      return args.empty() ? std::string("NoArgs") : "Args" + args;
+    });
 
 TEST(Keyboard, PollKeyTakesOneKeyAndExtendedKeysAsTheirScanCode) {
   flushKeys();
@@ -94,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
                     DirectionCase{'7', DIR_UP_LEFT}, DirectionCase{71, DIR_UP_LEFT},
                     DirectionCase{'8', DIR_UP}, DirectionCase{'H', DIR_UP},
                     DirectionCase{'9', DIR_UP_RIGHT}, DirectionCase{73, DIR_UP_RIGHT},
-                    DirectionCase{13, DIR_STOP}));
+                    DirectionCase{13, DIR_STOP}),
+    [](const testing::TestParamInfo<DirectionCase>& i) { return "Key" + keyName(i.param.key); });
 
 TEST(DispatchKey, TabDashesAndOtherKeysDoNothing) {
   playState.heroDirection = DIR_UP;
