@@ -1,4 +1,5 @@
 #include "harness.h"
+#include "temp_dir.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -29,12 +30,7 @@ int64_t retraceAt(double ms) { return static_cast<int64_t>(std::ceil(ms * 70.086
 
 static fs::path freshRunDir() {
   static std::atomic<int> counter{0};
-  fs::path base = fs::temp_directory_path() / "quorblex-system-tests";
-  fs::create_directories(base);
-  for (;;) {
-    fs::path dir = base / (std::to_string(getpid()) + "-" + std::to_string(counter++));
-    if (fs::create_directory(dir)) return dir;
-  }
+  return freshScratchFolder("run-" + std::to_string(counter++));
 }
 
 GameRun runGame(const RunOptions& options) {

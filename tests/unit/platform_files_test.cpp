@@ -2,7 +2,7 @@
 // record files.
 #include <gtest/gtest.h>
 
-#include "unit/temp_dir.h"
+#include "temp_dir.h"
 #include <unistd.h>
 
 #include <cstdlib>

@@ -3,6 +3,7 @@
 // the file failures that stop the program, and the rules of name entry.
 #include <gtest/gtest.h>
 
+#include "temp_dir.h"
 #include "unit/case_names.h"
 #include "unit/real_graphics.h"
 
@@ -71,9 +72,7 @@ class ScoresTest : public testing::Test {
   void SetUp() override {
     prepareGraphics();
     static int run = 0;
-    drive_ = fs::temp_directory_path() /
-             ("quorblex_scores_" + std::to_string(::getpid()) + "_" + std::to_string(++run));
-    fs::remove_all(drive_);
+    drive_ = freshScratchFolder("scores_" + std::to_string(++run));
     fs::create_directories(folder());
     if (const char* old = std::getenv("QUORBLEX_DRIVE_C")) oldDrive_ = old;
     ::setenv("QUORBLEX_DRIVE_C", drive_.c_str(), 1);
