@@ -67,7 +67,8 @@ std::string parentOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The DOS error number for errno after a call on hostPath.
+}  // namespace
+
 int dosError(int err, const std::string& hostPath) {
   switch (err) {
     case ENOENT: return isFolder(parentOf(hostPath)) ? DOS_FILE_NOT_FOUND : DOS_PATH_NOT_FOUND;
@@ -81,6 +82,8 @@ int dosError(int err, const std::string& hostPath) {
     default: return DOS_ACCESS_DENIED;  // EACCES, EPERM, EROFS, EISDIR, EEXIST and the rest
   }
 }
+
+namespace {
 
 // Opens for reading; a folder is no file to DOS (access denied). A data file
 // missing from the current folder is read from the data folder.
