@@ -106,14 +106,15 @@ void fadeOutAndExit() {
   static uint8_t saved[256][3];
   for (int i = 0; i < 256; ++i) getPaletteEntry(static_cast<uint8_t>(i), saved[i][0], saved[i][1], saved[i][2]);
   // 64 levels with no wait between them; the last one leaves the palette black.
-  for (int level = 63; level >= 0; --level) {
-    for (int i = 0; i < 256; ++i) {
-      setPaletteEntry(static_cast<uint8_t>(i), static_cast<uint8_t>(saved[i][0] * level / 64),
-                      static_cast<uint8_t>(saved[i][1] * level / 64),
-                      static_cast<uint8_t>(saved[i][2] * level / 64));
-    }
-  }
+  for (int level = 63; level >= 0; --level) setFadeLevel(saved, level);
   exitWithCredits();
+}
+
+void setFadeLevel(const uint8_t (&saved)[256][3], int level) {
+  for (int i = 0; i < 256; ++i) {
+    setPaletteEntry(static_cast<uint8_t>(i), static_cast<uint8_t>(saved[i][0] * level / 64),
+                    static_cast<uint8_t>(saved[i][1] * level / 64), static_cast<uint8_t>(saved[i][2] * level / 64));
+  }
 }
 
 [[noreturn]] void runProgram(int argc, char** argv) {

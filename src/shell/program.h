@@ -25,3 +25,7 @@ void runFrame();
 
 // The palette fade at the end of the loop, then exitWithCredits.
 [[noreturn]] void fadeOutAndExit();
+
+// One level (63 down to 0) of that fade: every DAC entry at level / 64 of its
+// saved value, rounded down.
+void setFadeLevel(const uint8_t (&saved)[256][3], int level);

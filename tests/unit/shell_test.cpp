@@ -1,5 +1,5 @@
-// The command-line switches, the keyboard operations and the frame loop's
-// direction keys.
+// The command-line switches, the keyboard operations, the frame loop's
+// direction keys and the exit fade.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +7,7 @@
 
 #include "base/keyboard.h"
 #include "game/play_state.h"
+#include "gfx/screen.h"
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "shell/program.h"
@@ -113,6 +114,28 @@ TEST(DispatchKey, TabDashesAndOtherKeysDoNothing) {
   lastKey = 9;
   EXPECT_EQ(dispatchKey(), 5) << "Tab is a step of 5 for this frame";
   EXPECT_EQ(playState.heroDirection, DIR_UP);
+}
+
+TEST(ExitFade, EachLevelIsThatManySixtyFourthsOfTheSavedColour) {
+  struct Case {
+    uint8_t value;
+    int level;
+    uint8_t shown;
+  };
+  const Case cases[] = {{63, 63, 62}, {63, 32, 31}, {1, 63, 0}, {32, 48, 24}, {40, 1, 0}, {63, 0, 0}};
+  uint8_t saved[256][3] = {};
+  for (const Case& c : cases) {
+    for (auto& entry : saved) entry[0] = entry[1] = entry[2] = c.value;
+    saved[7][1] = 0;  // each component on its own
+    setFadeLevel(saved, c.level);
+    for (int i : {0, 7, 255}) {
+      uint8_t r = 99, g = 99, b = 99;
+      getPaletteEntry(static_cast<uint8_t>(i), r, g, b);
+      EXPECT_EQ(r, c.shown) << int(c.value) << " at level " << c.level << ", entry " << i;
+      EXPECT_EQ(g, i == 7 ? 0 : c.shown) << int(c.value) << " at level " << c.level << ", entry " << i;
+      EXPECT_EQ(b, c.shown) << int(c.value) << " at level " << c.level << ", entry " << i;
+    }
+  }
 }
 
 }  // namespace
