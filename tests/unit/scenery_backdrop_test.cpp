@@ -162,17 +162,17 @@ TEST_F(BackdropTest, RowMapScalesOffsetsAroundRow70TruncatingTowardZero) {
 
 TEST_F(BackdropTest, DrawsEachHalfThroughItsOwnAmplitude) {
   const auto logo = prepareLogo();
-  // Row(s) a logo row y lands on at amplitude 20 (unchanged, 30 rows up) or 40
-  // (twice the height, a second pixel just below).
+  // Row(s) a logo row y lands on: at amplitude 20 unchanged, 30 rows up; above
+  // 20 stretched (40: twice the height), with a second pixel just below.
   const auto rowsAt = [](int amplitude, int y) -> std::vector<int> {
     const int k = y - 100;
     if (amplitude == 20) return {y - 30};
-    return {70 + 2 * k, 71 + 2 * k};
+    return {70 + amplitude * k / 20, 71 + amplitude * k / 20};
   };
   struct Case {
     int16_t upper, lower;
   };
-  for (const Case c : {Case{20, 20}, Case{40, 40}, Case{20, 40}}) {
+  for (const Case c : {Case{20, 20}, Case{40, 40}, Case{20, 40}, Case{21, 21}}) {
     std::fill(upperAmp, upperAmp + 320, c.upper);
     std::fill(lowerAmp, lowerAmp + 320, c.lower);
     std::vector<uint8_t> expected(PAGE_BYTES, 0);
