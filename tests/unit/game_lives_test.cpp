@@ -171,6 +171,11 @@ TEST_F(GameLives, NewGameSetsTheStartValuesAndKeepsThePlayersOptions) {
   playState.hitX = 123;
   playState.hitY = 45;
   placeObject(11, 5, 66, 77, 1, 2);
+  // The hero's row is the draw after the sky bars' eight rows: 17 + 0..129.
+  hostRandomSeed(4242);
+  for (int i = 0; i < 8; ++i) hostRandom(150);
+  const int16_t heroRow = static_cast<int16_t>(17 + hostRandom(130));
+  hostRandomSeed(4242);
   newGame();
   const PlayState& s = playState;
   EXPECT_EQ(s.lives, 3);
@@ -180,8 +185,7 @@ TEST_F(GameLives, NewGameSetsTheStartValuesAndKeepsThePlayersOptions) {
   EXPECT_EQ(s.eyesTimer, 0);
   EXPECT_EQ(s.burst, 0);
   EXPECT_EQ(s.heroX, -10);
-  EXPECT_GE(s.heroY, 17);
-  EXPECT_LE(s.heroY, 146);
+  EXPECT_EQ(s.heroY, heroRow);
   EXPECT_EQ(s.heroFrame, 0);
   EXPECT_EQ(s.heroDirection, DIR_RIGHT);
   EXPECT_EQ(s.objectCount, 10);
