@@ -10,7 +10,6 @@
 #include "gfx/colours.h"
 #include "gfx/fonts.h"
 #include "gfx/palette.h"
-#include "gfx/picture.h"
 #include "gfx/screen.h"
 #include "platform/host.h"
 
