@@ -14,6 +14,7 @@ constexpr uint8_t KEY_SPACE = 32;
 
 // Scan codes of the extended keys (the keypad's keys with Num Lock off give
 // the same codes as the cursor keys they carry; keypad 5 gives SCAN_CENTRE).
+constexpr uint8_t SCAN_SHIFT_TAB = 15;
 constexpr uint8_t SCAN_F1 = 59;  // F1..F10 are 59..68
 constexpr uint8_t SCAN_F2 = 60;
 constexpr uint8_t SCAN_F3 = 61;

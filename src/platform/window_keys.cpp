@@ -81,7 +81,7 @@ WindowKeys::Action WindowKeys::keyDown(const SDL_Keysym& key) {
     case SDL_SCANCODE_SPACE: ordinary(KEY_SPACE); return Action::NONE;
     case SDL_SCANCODE_TAB:
       if (shift) {
-        extended(15);
+        extended(SCAN_SHIFT_TAB);
       } else {
         ordinary(KEY_TAB);
       }
