@@ -83,14 +83,16 @@ TEST_F(SkyBarsTest, PhaseAndProgressDecideWhatIsDrawn) {
 }
 
 TEST_F(SkyBarsTest, ResetFillsTheQueueWithPlayfieldRows) {
+  // Rows 1..8 are the generator's next eight draws of 20 + 0..149.
+  hostRandomSeed(31);
+  int16_t rows[9] = {};
+  for (int i = 1; i <= 8; ++i) rows[i] = static_cast<int16_t>(20 + hostRandom(150));
+  hostRandomSeed(31);
   setBars(4, 200);
   resetSkyBars();
   EXPECT_EQ(skyBars.barProgress, 0);
   EXPECT_EQ(skyBars.barPhase, 0);
-  for (int i = 1; i <= 8; ++i) {
-    EXPECT_GE(skyBars.barRows[i], 20);
-    EXPECT_LE(skyBars.barRows[i], 169);
-  }
+  for (int i = 1; i <= 8; ++i) EXPECT_EQ(skyBars.barRows[i], rows[i]) << "row " << i;
 }
 
 // Seeds the generator so that the next stepSkyBars takes a step of 5..9: its
