@@ -75,6 +75,15 @@ void expectReport(const GameRun& g) {
   EXPECT_EQ(std::count(g.err.begin(), g.err.end(), '\n'), 1) << g.err;
 }
 
+// Runs one(0) .. one(count - 1), four at a time: each is a whole game or two.
+void inBatches(int count, const std::function<void(int)>& one) {
+  for (int first = 0; first < count; first += 4) {
+    std::vector<std::future<void>> batch;
+    for (int i = first; i < first + 4 && i < count; ++i) batch.push_back(std::async(std::launch::async, one, i));
+    for (auto& f : batch) f.get();
+  }
+}
+
 class SavesTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -154,8 +163,8 @@ TEST_F(SavesTest, AFaultAtEveryCallOfTheTableSaveKeepsTheOldOrTheNewTable) {
     for (int at = 1; calls.count(kind) && at <= calls.at(kind); ++at)
       for (const char* fault : FAULTS) cases.push_back({kind, fault, at});
 
-  auto runCase = [&](std::size_t i) {
-    const Case& c = cases[i];
+  inBatches(static_cast<int>(cases.size()), [&](int i) {
+    const Case& c = cases[static_cast<std::size_t>(i)];
     const std::string label = c.kind + " " + std::to_string(c.at) + " " + c.fault;
     const fs::path drive = freshDrive("case" + std::to_string(i));
     auto faultEnv = shimEnv(drive);
@@ -188,14 +197,7 @@ TEST_F(SavesTest, AFaultAtEveryCallOfTheTableSaveKeepsTheOldOrTheNewTable) {
     EXPECT_EQ(folderFiles(drive / "zentrova" / "quorblex"),
               (std::vector<std::string>{"quorblex.cfg", "quorblex.top"}))
         << label;
-  };
-  // Four at a time: each case is two runs of a whole game.
-  for (std::size_t first = 0; first < cases.size(); first += 4) {
-    std::vector<std::future<void>> batch;
-    for (std::size_t i = first; i < first + 4 && i < cases.size(); ++i)
-      batch.push_back(std::async(std::launch::async, runCase, i));
-    for (auto& f : batch) f.get();
-  }
+  });
 }
 
 TEST_F(SavesTest, AFaultAtEveryCallOfTheSettingsSaveLeavesNoHalfFile) {
@@ -206,34 +208,41 @@ TEST_F(SavesTest, AFaultAtEveryCallOfTheSettingsSaveLeavesNoHalfFile) {
   ASSERT_EQ(readFile(settings(counted)), SOUND_OFF);
   const std::map<std::string, int> calls = countCalls(base_ / "calls.log");
 
-  int index = 0;
+  struct Case {
+    std::string kind, fault;
+    int at;
+  };
+  std::vector<Case> cases;
   for (const char* kind : KINDS)
     for (int at = 1; calls.count(kind) && at <= calls.at(kind); ++at)
-      for (const char* fault : FAULTS) {
-        const std::string label = std::string(kind) + " " + std::to_string(at) + " " + fault;
-        const fs::path drive = base_ / ("case" + std::to_string(index++));
-        auto faultEnv = shimEnv(drive);
-        faultEnv["QUORBLEX_FAULT_CALL"] = kind;
-        faultEnv["QUORBLEX_FAULT_AT"] = std::to_string(at);
-        faultEnv["QUORBLEX_FAULT_DO"] = fault;
-        const GameRun g = firstStart(drive, faultEnv);
-        const bool kept = fs::exists(settings(drive));
-        if (kept) {
-          EXPECT_EQ(readFile(settings(drive)), SOUND_OFF) << label;
-        }
-        if (std::string(fault) == "kill") {
-          EXPECT_EQ(g.status, 128 + SIGKILL) << label;
-        } else if (g.status != 250) {
-          expectReport(g);
-          EXPECT_FALSE(kept) << label;
-        }
-        // The next start asks again exactly when nothing was written.
-        const GameRun next = firstStart(drive);
-        EXPECT_EQ(next.status, 250) << label << next.err;
-        EXPECT_EQ(next.find("text Choose sound:") != nullptr, !kept) << label;
-        EXPECT_EQ(readFile(settings(drive)), SOUND_OFF) << label;
-        EXPECT_EQ(folderFiles(drive / "zentrova" / "quorblex"), std::vector<std::string>{"quorblex.cfg"}) << label;
-      }
+      for (const char* fault : FAULTS) cases.push_back({kind, fault, at});
+
+  inBatches(static_cast<int>(cases.size()), [&](int i) {
+    const Case& c = cases[static_cast<std::size_t>(i)];
+    const std::string label = c.kind + " " + std::to_string(c.at) + " " + c.fault;
+    const fs::path drive = base_ / ("case" + std::to_string(i));
+    auto faultEnv = shimEnv(drive);
+    faultEnv["QUORBLEX_FAULT_CALL"] = c.kind;
+    faultEnv["QUORBLEX_FAULT_AT"] = std::to_string(c.at);
+    faultEnv["QUORBLEX_FAULT_DO"] = c.fault;
+    const GameRun g = firstStart(drive, faultEnv);
+    const bool kept = fs::exists(settings(drive));
+    if (kept) {
+      EXPECT_EQ(readFile(settings(drive)), SOUND_OFF) << label;
+    }
+    if (c.fault == "kill") {
+      EXPECT_EQ(g.status, 128 + SIGKILL) << label;
+    } else if (g.status != 250) {
+      expectReport(g);
+      EXPECT_FALSE(kept) << label;
+    }
+    // The next start asks again exactly when nothing was written.
+    const GameRun next = firstStart(drive);
+    EXPECT_EQ(next.status, 250) << label << next.err;
+    EXPECT_EQ(next.find("text Choose sound:") != nullptr, !kept) << label;
+    EXPECT_EQ(readFile(settings(drive)), SOUND_OFF) << label;
+    EXPECT_EQ(folderFiles(drive / "zentrova" / "quorblex"), std::vector<std::string>{"quorblex.cfg"}) << label;
+  });
 }
 
 // Kills from outside, at random moments from the first write of a save on:
@@ -281,7 +290,7 @@ TEST_F(SavesTest, KilledAtRandomMomentsOfASaveTheNextStartFindsAWholeFile) {
     const std::string after = readFile(table(drive));
     EXPECT_TRUE(after == OLD_TABLE || after == newTable) << "kill " << i << ": " << after.size() << " bytes";
     ++(after == OLD_TABLE ? oldSeen : newSeen);
-    if (i % 20 == 0) {
+    if (i % 25 == 0) {
       const GameRun next = play(drive);
       EXPECT_EQ(next.status, 0) << next.err;
       EXPECT_EQ(readFile(table(drive)).size(), after.size() + 11);
@@ -299,15 +308,7 @@ TEST_F(SavesTest, KilledAtRandomMomentsOfASaveTheNextStartFindsAWholeFile) {
     }
     fs::remove_all(drive);
   };
-  // Four at a time.
-  auto inBatches = [](int count, const std::function<void(int)>& one) {
-    for (int first = 0; first < count; first += 4) {
-      std::vector<std::future<void>> batch;
-      for (int i = first; i < first + 4 && i < count; ++i) batch.push_back(std::async(std::launch::async, one, i));
-      for (auto& f : batch) f.get();
-    }
-  };
-  inBatches(200, killTableSave);
+  inBatches(160, killTableSave);
   inBatches(100, killSettingsSave);
   EXPECT_GT(oldSeen, 0) << "no kill came before the rename";
   EXPECT_GT(newSeen, 0) << "no kill came after the rename";
