@@ -28,7 +28,9 @@ fi
 status=0
 for t in "${targets[@]}"; do
   # Absolute paths throughout: the targets work in a scratch folder of their own.
-  corpus="$build/corpus/$t" findings="$build/findings/$t" log="$build/logs/$t.log"
+  # A log of this run's own (several runs may share the tree); kept only
+  # when something was found.
+  corpus="$build/corpus/$t" findings="$build/findings/$t" log="$build/logs/$t-$(date +%s)-$$.log"
   mkdir -p "$corpus" "$findings" "$(dirname "$log")"
   before=$(find "$findings" -type f | wc -l)
   # The game's own error reports (stderr) are dropped; sanitizer reports are
@@ -39,9 +41,9 @@ for t in "${targets[@]}"; do
   ASAN_OPTIONS=detect_leaks=1 "$build/fuzz/fuzz_$t" "${args[@]}" "$corpus" "$root/tests/fuzz/corpus/$t" \
     >"$log" 2>&1 || true
   if [ "$jobs" -gt 1 ]; then
-    runs=$(grep -oE '^#[0-9]+:' "$log" | tail -1 | tr -d '#:')
+    runs=$(grep -aoE '^#[0-9]+:' "$log" | tail -1 | tr -d '#:' || true)
   else
-    runs=$(grep -oE 'stat::number_of_executed_units: *[0-9]+' "$log" | grep -oE '[0-9]+$' | tail -1)
+    runs=$(grep -aoE 'stat::number_of_executed_units: *[0-9]+' "$log" | grep -oE '[0-9]+$' | tail -1 || true)
   fi
   found=$(( $(find "$findings" -type f | wc -l) - before ))
   printf 'fuzz %-12s %12s executions in %ss, corpus %s, findings %s\n' \
@@ -49,6 +51,8 @@ for t in "${targets[@]}"; do
   if [ "$found" -gt 0 ] || [ -z "${runs:-}" ]; then
     status=1
     echo "fuzz: see $log" >&2
+  else
+    rm -f "$log"
   fi
 done
 exit $status
