@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/data_folder.h"
 #include "platform/machine.h"
 #include "platform/safe_files.h"
 
@@ -84,9 +85,11 @@ int dosError(int err, const std::string& hostPath) {
 }
 
 // Opens for reading; a folder, a named pipe or a device is no file to DOS
-// (access denied).
-int openForReading(const std::string& hostPath, int& fd) {
-  if (hostPath.empty()) return DOS_PATH_NOT_FOUND;
+// (access denied). A data file missing from the current folder is read from
+// the data folder.
+int openForReading(const std::string& dosHost, int& fd) {
+  if (dosHost.empty()) return DOS_PATH_NOT_FOUND;
+  const std::string hostPath = host::readableHostPath(dosHost);
   int err = host::openRegularFile(hostPath, fd);
   return err ? dosError(err, hostPath) : 0;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "host.h"
+#include "window_identity.h"
 
 namespace host {
 
@@ -32,6 +33,7 @@ SDL_Window* WindowView::makeWindow() {
   SDL_Window* window = SDL_CreateWindow(title_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_,
                                         height_, SDL_WINDOW_RESIZABLE);
   if (window) SDL_SetWindowMinimumSize(window, 320, 240);
+  dressWindow(window);
   return window;
 }
 
@@ -94,7 +96,7 @@ void WindowView::readRefresh() {
   if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
     refreshPeriod_ = 1000000000 / mode.refresh_rate;
   else
-    refreshPeriod_ = 1000000000 / 60;
+    refreshPeriod_ = 0;  // unknown
 }
 
 void WindowView::toggleFullScreen() {

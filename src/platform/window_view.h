@@ -27,7 +27,7 @@ class WindowView {
   void toggleFullScreen();
   // The window moved, changed size or was uncovered.
   void windowChanged();
-  // One refresh of the monitor the window is on.
+  // One refresh of the monitor the window is on; 0 when its rate is unknown.
   Nanos refreshPeriod() const { return refreshPeriod_; }
   // The screen pixel of the 320 x 200 picture under window point (x, y).
   void pointerPixel(int x, int y, int& pixelX, int& pixelY) const;
@@ -53,7 +53,7 @@ class WindowView {
   bool targets_ = false;  // the renderer draws into textures
   int maxTexture_ = 4096;
   bool fullScreen_ = false;
-  Nanos refreshPeriod_ = 1000000000 / 60;
+  Nanos refreshPeriod_ = 0;
   std::vector<uint32_t> rgb_;
 
   // What was last presented.
