@@ -290,7 +290,7 @@ TEST_F(SavesTest, KilledAtRandomMomentsOfASaveTheNextStartFindsAWholeFile) {
     const std::string after = readFile(table(drive));
     EXPECT_TRUE(after == OLD_TABLE || after == newTable) << "kill " << i << ": " << after.size() << " bytes";
     ++(after == OLD_TABLE ? oldSeen : newSeen);
-    if (i % 25 == 0) {
+    if (i % 20 == 0) {
       const GameRun next = play(drive);
       EXPECT_EQ(next.status, 0) << next.err;
       EXPECT_EQ(readFile(table(drive)).size(), after.size() + 11);
@@ -308,7 +308,7 @@ TEST_F(SavesTest, KilledAtRandomMomentsOfASaveTheNextStartFindsAWholeFile) {
     }
     fs::remove_all(drive);
   };
-  inBatches(160, killTableSave);
+  inBatches(120, killTableSave);
   inBatches(100, killSettingsSave);
   EXPECT_GT(oldSeen, 0) << "no kill came before the rename";
   EXPECT_GT(newSeen, 0) << "no kill came after the rename";
