@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -73,6 +72,29 @@ void expectReport(const GameRun& g) {
   std::snprintf(line, sizeof line, "Runtime error %03d at ", g.status);
   EXPECT_EQ(g.err.find(line), 0u) << g.err;
   EXPECT_EQ(std::count(g.err.begin(), g.err.end(), '\n'), 1) << g.err;
+}
+
+// One fault: the at-th call of a kind fails with ENOSPC or EIO, or is a kill.
+struct FaultCase {
+  std::string kind, fault;
+  int at;
+  std::string label() const { return kind + " " + std::to_string(at) + " " + fault; }
+  std::map<std::string, std::string> env(const fs::path& drive) const {
+    auto e = shimEnv(drive);
+    e["QUORBLEX_FAULT_CALL"] = kind;
+    e["QUORBLEX_FAULT_AT"] = std::to_string(at);
+    e["QUORBLEX_FAULT_DO"] = fault;
+    return e;
+  }
+};
+
+// Every fault at every call that a clean run counted.
+std::vector<FaultCase> everyFault(const std::map<std::string, int>& calls) {
+  std::vector<FaultCase> cases;
+  for (const auto& [kind, count] : calls)
+    for (int at = 1; at <= count; ++at)
+      for (const char* fault : {"ENOSPC", "EIO", "kill"}) cases.push_back({kind, fault, at});
+  return cases;
 }
 
 // Runs one(0) .. one(count - 1), four at a time: each is a whole game or two.
@@ -138,8 +160,6 @@ class SavesTest : public testing::Test {
   fs::path base_;
 };
 
-const std::array<const char*, 4> KINDS = {"write", "fsync", "close", "rename"};
-const std::array<const char*, 3> FAULTS = {"ENOSPC", "EIO", "kill"};
 
 TEST_F(SavesTest, AFaultAtEveryCallOfTheTableSaveKeepsTheOldOrTheNewTable) {
   // A run without faults counts the calls and gives the new table.
@@ -154,24 +174,12 @@ TEST_F(SavesTest, AFaultAtEveryCallOfTheTableSaveKeepsTheOldOrTheNewTable) {
   ASSERT_GE(calls.at("write"), 4) << "one write for each record of the new table";
   ASSERT_GE(calls.at("rename"), 1);
 
-  struct Case {
-    std::string kind, fault;
-    int at;
-  };
-  std::vector<Case> cases;
-  for (const char* kind : KINDS)
-    for (int at = 1; calls.count(kind) && at <= calls.at(kind); ++at)
-      for (const char* fault : FAULTS) cases.push_back({kind, fault, at});
-
+  const std::vector<FaultCase> cases = everyFault(calls);
   inBatches(static_cast<int>(cases.size()), [&](int i) {
-    const Case& c = cases[static_cast<std::size_t>(i)];
-    const std::string label = c.kind + " " + std::to_string(c.at) + " " + c.fault;
+    const FaultCase& c = cases[static_cast<std::size_t>(i)];
+    const std::string label = c.label();
     const fs::path drive = freshDrive("case" + std::to_string(i));
-    auto faultEnv = shimEnv(drive);
-    faultEnv["QUORBLEX_FAULT_CALL"] = c.kind;
-    faultEnv["QUORBLEX_FAULT_AT"] = std::to_string(c.at);
-    faultEnv["QUORBLEX_FAULT_DO"] = c.fault;
-    const GameRun g = play(drive, faultEnv);
+    const GameRun g = play(drive, c.env(drive));
     const std::string after = readFile(table(drive));
     if (c.fault == "kill") {
       EXPECT_EQ(g.status, 128 + SIGKILL) << label;
@@ -208,24 +216,12 @@ TEST_F(SavesTest, AFaultAtEveryCallOfTheSettingsSaveLeavesNoHalfFile) {
   ASSERT_EQ(readFile(settings(counted)), SOUND_OFF);
   const std::map<std::string, int> calls = countCalls(base_ / "calls.log");
 
-  struct Case {
-    std::string kind, fault;
-    int at;
-  };
-  std::vector<Case> cases;
-  for (const char* kind : KINDS)
-    for (int at = 1; calls.count(kind) && at <= calls.at(kind); ++at)
-      for (const char* fault : FAULTS) cases.push_back({kind, fault, at});
-
+  const std::vector<FaultCase> cases = everyFault(calls);
   inBatches(static_cast<int>(cases.size()), [&](int i) {
-    const Case& c = cases[static_cast<std::size_t>(i)];
-    const std::string label = c.kind + " " + std::to_string(c.at) + " " + c.fault;
+    const FaultCase& c = cases[static_cast<std::size_t>(i)];
+    const std::string label = c.label();
     const fs::path drive = base_ / ("case" + std::to_string(i));
-    auto faultEnv = shimEnv(drive);
-    faultEnv["QUORBLEX_FAULT_CALL"] = c.kind;
-    faultEnv["QUORBLEX_FAULT_AT"] = std::to_string(c.at);
-    faultEnv["QUORBLEX_FAULT_DO"] = c.fault;
-    const GameRun g = firstStart(drive, faultEnv);
+    const GameRun g = firstStart(drive, c.env(drive));
     const bool kept = fs::exists(settings(drive));
     if (kept) {
       EXPECT_EQ(readFile(settings(drive)), SOUND_OFF) << label;
