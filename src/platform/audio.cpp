@@ -22,6 +22,7 @@
 #include <streambuf>
 #include <vector>
 
+#include "platform/safe_files.h"
 #include "platform/speaker_wave.h"
 
 namespace host::audio {
@@ -346,16 +347,19 @@ void tone(Nanos t, uint16_t hz) {
   queue(s, std::move(e));
 }
 
+constexpr std::size_t MAX_MODULE_BYTES = std::size_t{64} << 20;
+
 int musicStart(Nanos t, const std::string& hostPath) {
   {
     Stream& s = stream();
     std::lock_guard<std::mutex> hold(s.lock);
     if (s.noOutput) return 4;  // no sound card to play on
   }
-  std::ifstream in(hostPath, std::ios::binary);
-  if (!in) return 1;
-  std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad() || data.empty()) return 1;
+  // A folder, a named pipe, a device or a read error is a tune that cannot
+  // be read: the music fails quietly, as the kit did. No module comes near
+  // the size limit; it keeps an odd file from taking the memory.
+  std::vector<char> data;
+  if (readRegularFile(hostPath, data, MAX_MODULE_BYTES) != 0 || data.empty()) return 1;
   std::shared_ptr<openmpt::module_ext> module;
   try {
     static NullBuffer quiet;

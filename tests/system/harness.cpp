@@ -90,6 +90,7 @@ GameRun runGame(const RunOptions& options) {
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
+  if (options.whileRunning) options.whileRunning(pid);
   // The virtual machine never waits for real time, so a run takes seconds;
   // a run still going after five minutes has hung and is killed.
   auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);

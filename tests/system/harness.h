@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <sys/types.h>
+
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -39,6 +42,9 @@ struct RunOptions {
   fs::path program;
   bool captureWav = false;
   uint32_t seed = 1;
+  // Called with the program's process id as soon as it is started, before
+  // the harness waits for it (to stop it at a chosen moment, say).
+  std::function<void(pid_t)> whileRunning;
 };
 
 struct GameRun {
