@@ -397,6 +397,16 @@ void musicStop(Nanos t) {
   queue(s, Event{Event::MUSIC_STOP, stampOf(s, t)});
 }
 
+void pause(bool held) {
+  Stream& s = stream();
+  SDL_AudioDeviceID device;
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    device = s.device;
+  }
+  if (device) SDL_PauseAudioDevice(device, held ? 1 : 0);
+}
+
 void renderUntil(Nanos t) {
   Stream& s = stream();
   std::lock_guard<std::mutex> hold(s.lock);

@@ -33,6 +33,9 @@ bool musicPlaying();
 // Both do nothing while no music plays.
 void musicVolumes(Nanos t, const uint8_t volumes[4]);
 void musicStop(Nanos t);
+// Holds the device's stream where it is (the window is left) and lets it go
+// on from there; the clock must not move meanwhile.
+void pause(bool held);
 // Renders the stream up to time t into the capture file, when one is set.
 void renderUntil(Nanos t);
 // Sets the capture file (16-bit mono WAV), written by close().

@@ -1,5 +1,6 @@
 // The BIOS keyboard buffer and the console's key calls.
 #include "platform/host.h"
+#include "platform/event_queue.h"
 #include "platform/machine.h"
 
 namespace host {
@@ -49,3 +50,21 @@ uint8_t hostReadKey() {
 }
 
 void hostSetBreakCheck(bool on) { (void)on; }
+
+namespace host {
+
+bool applyInput(const ScriptEvent& e) {
+  switch (e.kind) {
+    case ScriptEvent::KEY: pushKey(e.ascii, e.scan); return true;
+    case ScriptEvent::MOUSE: {
+      HostState& s = state();
+      s.mouseX = e.x;
+      s.mouseY = e.y;
+      s.mouseButtons = e.buttons;
+      return true;
+    }
+    default: return false;
+  }
+}
+
+}  // namespace host

@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "platform/audio.h"
+#include "platform/event_queue.h"
 #include "platform/host.h"
 #include "platform/key_script.h"
 #include "platform/machine.h"
@@ -48,7 +49,9 @@ class VirtualMachine : public Machine {
       std::stringstream text;
       text << in.rdbuf();
       std::string error;
-      if (!parseKeyScript(text.str(), events_, error)) refuse(std::string(keys) + ": " + error);
+      std::vector<ScriptEvent> events;
+      if (!parseKeyScript(text.str(), events, error)) refuse(std::string(keys) + ": " + error);
+      events_.load(std::move(events));
     }
     if (const char* dir = std::getenv("QUORBLEX_CAPTURE"); dir && *dir) {
       captureDir_ = dir;
@@ -97,21 +100,13 @@ class VirtualMachine : public Machine {
 
  private:
   void advanceTo(Nanos t) {
-    while (next_ < events_.size()) {
-      Nanos due = retraceStart(events_[next_].retrace);
-      if (due > t) break;
-      if (due > clock_) clock_ = due;
-      apply(events_[next_++]);
-    }
-    if (limited_) {
-      Nanos quietSince = events_.empty() ? 0 : retraceStart(events_.back().retrace);
-      if (next_ >= events_.size() && t >= quietSince + QUIET_LIMIT) {
-        clock_ = std::max(clock_, quietSince + QUIET_LIMIT);
-        std::fprintf(stderr,
-                     "quorblex: the key script is over and 600 s of virtual time went by; "
-                     "switching the machine off\n");
-        hostExit(251);
-      }
+    events_.applyDue(clock_, t, [this](const ScriptEvent& e) { apply(e); });
+    if (limited_ && events_.done() && t >= quietLimit()) {
+      clock_ = std::max(clock_, quietLimit());
+      std::fprintf(stderr,
+                   "quorblex: the key script is over and 600 s of virtual time went by; "
+                   "switching the machine off\n");
+      hostExit(251);
     }
     clock_ = t;
     if (wav_ && clock_ - rendered_ >= WAV_STEP) {
@@ -120,19 +115,15 @@ class VirtualMachine : public Machine {
     }
   }
 
+  Nanos quietLimit() const { return retraceStart(events_.lastRetrace()) + QUIET_LIMIT; }
+
   void apply(const ScriptEvent& e) {
+    if (applyInput(e)) return;
     switch (e.kind) {
-      case ScriptEvent::KEY: pushKey(e.ascii, e.scan); break;
-      case ScriptEvent::MOUSE: {
-        HostState& s = state();
-        s.mouseX = e.x;
-        s.mouseY = e.y;
-        s.mouseButtons = e.buttons;
-        break;
-      }
       case ScriptEvent::SNAP: snap(e.name); break;
       case ScriptEvent::CLOSE: hostExit(0);
       case ScriptEvent::END: hostExit(250);
+      default: break;
     }
   }
 
@@ -165,8 +156,7 @@ class VirtualMachine : public Machine {
   Nanos rendered_ = 0;
   bool limited_ = false;
   bool wav_ = false;
-  std::vector<ScriptEvent> events_;
-  std::size_t next_ = 0;
+  EventQueue events_;
   std::string captureDir_;
   std::FILE* log_ = nullptr;
 };

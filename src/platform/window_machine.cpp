@@ -1,21 +1,34 @@
-// The window machine: a real window, the host's monotonic clock and the
-// sound device. The program's waits sleep (handling the window's events
-// meanwhile), and the picture is shown whenever the program waits or looks
-// for a key and the picture has changed, at most once per monitor refresh.
+// The window machine: a real window, real time and the sound device.
+//
+// Its game clock moves by exactly the virtual machine's rule (a wait moves it
+// to the wait's end, a key test that finds nothing moves it 10 us, nothing
+// else moves it) and meets real time at every retrace start: before the clock
+// passes one, the machine shows the picture if it changed and sleeps on the
+// window's event queue until the monotonic clock reaches that retrace start.
+// So the game runs at the exact 70.086 Hz of the monotonic clock, between two
+// retrace starts it runs as fast as it can, and a machine that is late goes on
+// at once and catches up: presenting never costs the game a retrace.
+//
+// Input from the window reaches the game only at retrace starts, queued for
+// the next one of the game clock, just as a key script feeds the virtual
+// machine; the same input so gives the same game on either machine.
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
 
-#include "audio.h"
-#include "host.h"
-#include "machine.h"
-#include "window_keys.h"
-#include "window_view.h"
+#include "platform/audio.h"
+#include "platform/event_queue.h"
+#include "platform/host.h"
+#include "platform/machine.h"
+#include "platform/window_keys.h"
+#include "platform/window_stats.h"
+#include "platform/window_view.h"
 
 namespace host {
 
@@ -24,24 +37,32 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr Nanos MS = 1000000;
+const Nanos RETRACE = retraceStart(1);
+// A key test that finds nothing moves the game clock this much.
+constexpr Nanos IDLE_STEP = 10000;
 // A DAC write took the VGA about this long; a long run of them (the exit
 // fade writes 16384) is paid for in real time, so that it can be seen.
 constexpr Nanos DAC_WRITE_COST = 3000;
 constexpr Nanos DAC_DEBT_LIMIT = 2 * MS;
-// A key test that finds nothing this many times in a row starts to sleep a
-// millisecond each time rather than spin.
-constexpr int IDLE_SPIN = 64;
-// Waits sleep in slices of at most this, so a signal is seen soon.
-constexpr Nanos SLICE = 10 * MS;
+// A machine this far behind real time (the process was stopped, the system
+// slept) lets the time go rather than racing through it.
+constexpr Nanos CATCH_UP_LIMIT = 250 * MS;
+// A monitor slower than this gets at most one picture per refresh; a faster
+// one, or one whose rate is unknown, gets every retrace's picture.
+constexpr int EVERY_RETRACE_HZ = 70;
+// While the window is left, the machine looks this often for a signal.
+constexpr int PAUSED_WAKE_MS = 100;
 
-Clock::time_point& origin() {
-  static Clock::time_point t = Clock::now();
-  return t;
+Nanos realNow() {
+  static const Clock::time_point origin = Clock::now();
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - origin).count();
 }
 
-Nanos clockNow() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - origin()).count();
-}
+// Game time = real time - offset; the offset grows by every pause and every
+// stall let go. The sound device keeps in step with it from its own thread.
+std::atomic<Nanos> realOffset{0};
+
+Nanos realGameTime() { return realNow() - realOffset.load(std::memory_order_relaxed); }
 
 volatile std::sig_atomic_t caughtSignal = 0;
 
@@ -51,12 +72,16 @@ class WindowMachine : public Machine {
  public:
   WindowMachine()
       : keys_([this](uint8_t ascii, uint8_t scan) {
-          pushKey(ascii, scan);
-          idleRun_ = 0;
+          ScriptEvent e;
+          e.kind = ScriptEvent::KEY;
+          e.ascii = ascii;
+          e.scan = scan;
+          queueInput(std::move(e));
+          stats_.keyTaken(realNow());
         }) {
-    origin();
+    realNow();
     // SIGINT and SIGTERM switch the machine off; the handler only notes
-    // the signal, and the next wait or key test ends the program.
+    // the signal, and the next retrace start ends the program.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     struct sigaction action {};
     action.sa_handler = onSignal;
@@ -71,49 +96,34 @@ class WindowMachine : public Machine {
       std::fflush(stdout);
       std::_Exit(1);
     }
+    statsPath_ = std::getenv("QUORBLEX_STATS");
+    if (statsPath_ && !*statsPath_) statsPath_ = nullptr;
     SDL_StartTextInput();
-    audio::setClock(clockNow);
+    audio::setClock(realGameTime);
     audio::open(true);
-    present(clockNow());
+    present(realNow());
+    // The game's time starts now, with the window up.
+    realOffset = realNow();
   }
 
-  Nanos now() override { return clockNow(); }
-
-  void waitUntil(Nanos t) override {
-    debt_ = 0;
-    for (;;) {
-      handleEvents();
-      Nanos n = clockNow();
-      audio::renderUntil(n);
-      showIfChanged(n);
-      if (n >= t) break;
-      Nanos sleep = std::min(t - n, SLICE);
-      if (pending_) sleep = std::min(sleep, std::max<Nanos>(nextPresent_ - n, 0));
-      rest(sleep);
-    }
-    idleRun_ = 0;
-  }
-
-  void idle() override {
-    handleEvents();
-    Nanos n = clockNow();
-    showIfChanged(n);
-    if (++idleRun_ > IDLE_SPIN) rest(MS);
-  }
+  Nanos now() override { return clock_; }
+  void waitUntil(Nanos t) override { advance(std::max(t, clock_)); }
+  void idle() override { advance(clock_ + IDLE_STEP); }
 
   void displayChanged() override {
-    Nanos n = clockNow();
+    Nanos n = realNow();
     if (debt_ == 0) debtSince_ = n;
     debt_ += DAC_WRITE_COST;
     if (debt_ < DAC_DEBT_LIMIT) return;
     // Pay what the real time since the first unpaid write has not covered,
-    // showing the picture when a refresh falls due meanwhile.
+    // showing the picture when it falls due meanwhile. The game clock does
+    // not move; the next retrace starts catch up with the time spent.
     const Nanos paidUntil = debtSince_ + debt_;
     debt_ = 0;
     for (;;) {
       handleEvents();
-      n = clockNow();
-      showIfChanged(n);
+      n = realNow();
+      if (n - presentedAt_ >= RETRACE && pictureWaiting()) present(n);
       if (n >= paidUntil) break;
       rest(paidUntil - n);
     }
@@ -121,12 +131,71 @@ class WindowMachine : public Machine {
 
   void finish(int status) override {
     (void)status;
-    audio::close(clockNow());
+    audio::close(clock_);
     view_.close();
     SDL_Quit();
+    if (statsPath_) stats_.write(statsPath_, realGameTime() - startedAt_);
   }
 
  private:
+  // Moves the game clock to t, meeting real time at each retrace start on
+  // the way and handing over the input that waits for it. A picture that
+  // changed is shown at the first poll or wait after the change.
+  void advance(Nanos t) {
+    if (!offered_) {
+      offered_ = true;
+      offerPicture();
+    }
+    while (nextStart_ <= t) {
+      meet(nextStart_);
+      debt_ = 0;
+      events_.applyDue(clock_, nextStart_, [this](const ScriptEvent& e) {
+        applyInput(e);
+        if (e.kind == ScriptEvent::KEY) stats_.keyDelivered();
+      });
+      clock_ = nextStart_;
+      nextStart_ = retraceStart(++nextRetrace_);
+      offered_ = presented_ = false;
+    }
+    clock_ = t;
+  }
+
+  // Sleeps until real time reaches the retrace start at game time due, or
+  // goes on at once when that has passed, showing a changed picture first.
+  void meet(Nanos due) {
+    Nanos game;
+    for (;;) {
+      handleEvents();
+      if (paused_) {
+        stayPaused();
+        continue;
+      }
+      offerPicture();
+      const Nanos real = realNow();
+      game = real - realOffset;
+      if (game >= due) break;
+      Nanos until = due - game;
+      if (!presented_ && pictureWaiting()) until = std::min(until, std::max<Nanos>(nextPresent_ - real, 0));
+      rest(until);
+    }
+    const Nanos late = game - due;
+    stats_.met(late);
+    if (late > CATCH_UP_LIMIT) {
+      stats_.lost(late / RETRACE);
+      realOffset += late;
+    }
+  }
+
+  // Presents the picture if it changed, once between two retrace starts,
+  // and not while the game is more than a retrace behind: presenting then
+  // waits until it has caught up.
+  void offerPicture() {
+    if (presented_) return;
+    const Nanos real = realNow();
+    if (real - realOffset > clock_ + RETRACE) return;
+    if (real >= nextPresent_ && pictureWaiting()) present(real);
+  }
+
   // Sleeps about d, waking early for a window event.
   void rest(Nanos d) {
     if (d <= 0) return;
@@ -138,10 +207,32 @@ class WindowMachine : public Machine {
     }
   }
 
+  // The window was left: nothing moves until it comes back. The game clock
+  // stands at a retrace start, the sound is held, and the time away is
+  // taken out of the game's time.
+  void stayPaused() {
+    const Nanos since = realNow();
+    audio::pause(true);
+    while (paused_) {
+      SDL_Event event;
+      if (SDL_WaitEventTimeout(&event, PAUSED_WAKE_MS)) handle(event);
+      handleEvents();
+      if (exposed_) present(realNow());
+    }
+    realOffset += realNow() - since;
+    audio::pause(false);
+  }
+
   void handleEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event);
     if (caughtSignal) hostExit(128 + caughtSignal);  // 130 for SIGINT, 143 for SIGTERM
+  }
+
+  // Input waits for the next retrace start of the game clock.
+  void queueInput(ScriptEvent e) {
+    e.retrace = nextRetrace_;
+    events_.add(std::move(e));
   }
 
   void handle(const SDL_Event& event) {
@@ -158,56 +249,68 @@ class WindowMachine : public Machine {
       case SDL_MOUSEBUTTONUP: {
         int x = 0, y = 0;
         uint32_t buttons = SDL_GetMouseState(&x, &y);
-        HostState& s = state();
-        view_.pointerPixel(x, y, s.mouseX, s.mouseY);
-        s.mouseButtons = ((buttons & SDL_BUTTON_LMASK) ? 1 : 0) | ((buttons & SDL_BUTTON_RMASK) ? 2 : 0);
+        ScriptEvent e;
+        e.kind = ScriptEvent::MOUSE;
+        view_.pointerPixel(x, y, e.x, e.y);
+        e.buttons = ((buttons & SDL_BUTTON_LMASK) ? 1 : 0) | ((buttons & SDL_BUTTON_RMASK) ? 2 : 0);
+        queueInput(std::move(e));
         break;
       }
       case SDL_WINDOWEVENT:
         switch (event.window.event) {
           case SDL_WINDOWEVENT_CLOSE: hostExit(0);
+          case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
+          case SDL_WINDOWEVENT_MINIMIZED: minimized_ = true; break;
           case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_SIZE_CHANGED:
           case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            if (event.window.event == SDL_WINDOWEVENT_RESTORED) minimized_ = false;
             view_.windowChanged();
             exposed_ = true;
             break;
           default: break;
         }
+        paused_ = pauseWhenLeft_ && (!focused_ || minimized_);
         break;
       default: break;
     }
   }
 
-  void showIfChanged(Nanos n) {
-    if (!exposed_ && !view_.pictureChanged()) {
-      pending_ = false;
-      return;
-    }
-    if (n < nextPresent_) {
-      pending_ = true;
-      return;
-    }
-    present(n);
-  }
+  bool pictureWaiting() const { return exposed_ || view_.pictureChanged(); }
 
-  void present(Nanos n) {
+  void present(Nanos real) {
     view_.present();
     exposed_ = false;
-    pending_ = false;
-    // Presenting never waits for the monitor; it is only kept from
-    // happening more often than the monitor can show.
-    nextPresent_ = n + view_.refreshPeriod();
+    presented_ = true;
+    presentedAt_ = real;
+    const Nanos done = realNow();
+    stats_.presented(done);
+    // Presenting never waits for the monitor; a monitor slower than the
+    // retrace is only kept from getting pictures faster than it shows them.
+    const Nanos period = view_.refreshPeriod();
+    nextPresent_ = period > 1000000000 / EVERY_RETRACE_HZ ? real + period : 0;
   }
 
   WindowView view_;
   WindowKeys keys_;
-  int idleRun_ = 0;
+  EventQueue events_;
+  Nanos clock_ = 0;
+  int64_t nextRetrace_ = 1;
+  Nanos nextStart_ = retraceStart(1);
+  Nanos startedAt_ = 0;
   bool exposed_ = true;
-  bool pending_ = false;
+  bool offered_ = false;    // the picture was looked at since the last retrace start
+  bool presented_ = false;  // and presented
+  Nanos presentedAt_ = 0;
+  bool focused_ = true, minimized_ = false;
+  bool pauseWhenLeft_ = true;
+  bool paused_ = false;
   Nanos nextPresent_ = 0;
   Nanos debt_ = 0, debtSince_ = 0;
+  const char* statsPath_ = nullptr;
+  PacingStats stats_;
 };
 
 }  // namespace

@@ -143,10 +143,10 @@ void WindowView::windowChanged() {
 void WindowView::readRefresh() {
   SDL_DisplayMode mode;
   const int index = window_ ? SDL_GetWindowDisplayIndex(window_) : -1;
-  refreshRate_ = 0;
   if (index >= 0 && SDL_GetCurrentDisplayMode(index, &mode) == 0 && mode.refresh_rate > 0)
-    refreshRate_ = mode.refresh_rate;
-  refreshPeriod_ = 1000000000 / (refreshRate_ > 0 ? refreshRate_ : 60);
+    refreshPeriod_ = 1000000000 / mode.refresh_rate;
+  else
+    refreshPeriod_ = 0;  // unknown
 }
 
 int WindowView::display() const {

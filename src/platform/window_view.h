@@ -37,10 +37,8 @@ class WindowView {
   void toggleFullScreen();
   // The window moved, changed size or was uncovered.
   void windowChanged();
-  // One refresh of the monitor the window is on (1/60 s when unknown), and
-  // the refresh rate in Hz, 0 when the display does not say.
+  // One refresh of the monitor the window is on; 0 when its rate is unknown.
   Nanos refreshPeriod() const { return refreshPeriod_; }
-  int refreshRate() const { return refreshRate_; }
   // The screen pixel of the 320 x 200 picture under window point (x, y).
   void pointerPixel(int x, int y, int& pixelX, int& pixelY) const;
 
@@ -75,8 +73,7 @@ class WindowView {
   bool fullScreen_ = false;
   int windowedW_ = 0, windowedH_ = 0;
   int pictureW_ = 320, pictureH_ = 200;  // of the picture last presented
-  Nanos refreshPeriod_ = 1000000000 / 60;
-  int refreshRate_ = 0;
+  Nanos refreshPeriod_ = 0;
   std::vector<uint32_t> rgb_;  // the text screen in true colour
 
   // Without a GPU: the window's framebuffer and the one-pass scaler.

@@ -1,0 +1,76 @@
+// Inside the host layer: what the window machine measures of its own pacing,
+// written when QUORBLEX_STATS names a file (the benchmarks in bench/ read it).
+// One line "name value" each:
+//   presents N             pictures presented
+//   seconds S              real time of the run, pauses left out
+//   retraces N             retrace starts the game clock passed
+//   lost N                 retraces given up after a stall (see CATCH_UP_LIMIT)
+//   late_p50_us, late_p99_us          how late the machine met each retrace start
+//   key_latency_mean_us, key_latency_max_us   from taking a key from the window
+//                          to the end of the first present after the game had it
+#pragma once
+
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+#include <vector>
+
+#include "platform/machine.h"
+
+namespace host {
+
+class PacingStats {
+ public:
+  void met(Nanos late) { lateness_.push_back(late); }
+  void lost(int64_t retraces) { lost_ += retraces; }
+  void keyTaken(Nanos real) { waiting_.push_back(real); }
+  // The oldest key taken reached the game.
+  void keyDelivered() {
+    if (waiting_.empty()) return;
+    delivered_.push_back(waiting_.front());
+    waiting_.pop_front();
+  }
+  void presented(Nanos real) {
+    ++presents_;
+    for (Nanos taken : delivered_) latencies_.push_back(real - taken);
+    delivered_.clear();
+  }
+
+  void write(const char* path, Nanos seconds) const {
+    std::FILE* f = std::fopen(path, "w");
+    if (!f) return;
+    std::fprintf(f, "presents %lld\n", static_cast<long long>(presents_));
+    std::fprintf(f, "seconds %.3f\n", seconds / 1e9);
+    std::fprintf(f, "retraces %zu\n", lateness_.size());
+    std::fprintf(f, "lost %lld\n", static_cast<long long>(lost_));
+    std::fprintf(f, "late_p50_us %.1f\n", percentile(lateness_, 50) / 1e3);
+    std::fprintf(f, "late_p99_us %.1f\n", percentile(lateness_, 99) / 1e3);
+    double sum = 0;
+    Nanos most = 0;
+    for (Nanos l : latencies_) {
+      sum += static_cast<double>(l);
+      most = std::max(most, l);
+    }
+    std::fprintf(f, "key_latency_mean_us %.1f\n",
+                 latencies_.empty() ? 0.0 : sum / static_cast<double>(latencies_.size()) / 1e3);
+    std::fprintf(f, "key_latency_max_us %.1f\n", most / 1e3);
+    std::fclose(f);
+  }
+
+ private:
+  static double percentile(std::vector<Nanos> values, int p) {
+    if (values.empty()) return 0;
+    std::size_t k = (values.size() - 1) * static_cast<std::size_t>(p) / 100;
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(k), values.end());
+    return static_cast<double>(values[k]);
+  }
+
+  int64_t presents_ = 0;
+  int64_t lost_ = 0;
+  std::vector<Nanos> lateness_;
+  std::deque<Nanos> waiting_;
+  std::vector<Nanos> delivered_;
+  std::vector<Nanos> latencies_;
+};
+
+}  // namespace host
