@@ -6,18 +6,27 @@
  *                       launch is SDL_CALL_COUNTER_LAUNCH_NS (CLOCK_REALTIME ns,
  *                       set by the script that starts the program), else the
  *                       moment this library was loaded
+ *   call_mean_ms X, call_max_ms X   time spent inside those calls
  *   cpu_s X             the process's user + system CPU time at exit
+ * and at each SIGUSR2 appends to SDL_CALL_COUNTER_OUT.marks a line
+ * "PRESENTS MONOTONIC_NS", so that a script can count the presents over a
+ * stretch of the run.
  */
 #define _GNU_SOURCE
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <string.h>
+#include <unistd.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <time.h>
 
-static long long presents;
+static volatile long long presents;
 static double launchMs, firstPresentMs = -1;
+static double callMs, callMostMs;  /* time spent inside the present calls */
 
 static double realtimeMs(void) {
   struct timespec t;
@@ -25,13 +34,53 @@ static double realtimeMs(void) {
   return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
+static char marksPath[4096];
+
+/* Only async-signal-safe calls: the numbers are formatted by hand. */
+static char* putNumber(char* at, long long v) {
+  char digits[24];
+  int n = 0;
+  do digits[n++] = (char)('0' + v % 10);
+  while ((v /= 10) > 0);
+  while (n > 0) *at++ = digits[--n];
+  return at;
+}
+
+static void onMark(int sig) {
+  (void)sig;
+  struct timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  char line[64], *at = putNumber(line, presents);
+  *at++ = ' ';
+  at = putNumber(at, (long long)t.tv_sec * 1000000000LL + t.tv_nsec);
+  *at++ = '\n';
+  int fd = open(marksPath, O_WRONLY | O_CREAT | O_APPEND, 0644);
+  if (fd < 0) return;
+  ssize_t ignored = write(fd, line, (size_t)(at - line));
+  (void)ignored;
+  close(fd);
+}
+
 __attribute__((constructor)) static void loaded(void) {
   const char* launch = getenv("SDL_CALL_COUNTER_LAUNCH_NS");
   launchMs = launch ? strtod(launch, NULL) / 1e6 : realtimeMs();
+  const char* out = getenv("SDL_CALL_COUNTER_OUT");
+  if (out && strlen(out) + 7 < sizeof marksPath) {
+    strcpy(marksPath, out);
+    strcat(marksPath, ".marks");
+    struct sigaction action;
+    memset(&action, 0, sizeof action);
+    action.sa_handler = onMark;
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGUSR2, &action, NULL);
+  }
 }
 
-static void presented(void) {
-  if (presents++ == 0) firstPresentMs = realtimeMs() - launchMs;
+static void presented(double began) {
+  const double now = realtimeMs();
+  if (presents++ == 0) firstPresentMs = now - launchMs;
+  callMs += now - began;
+  if (now - began > callMostMs) callMostMs = now - began;
 }
 
 static void report(void) {
@@ -42,7 +91,8 @@ static void report(void) {
   if (!f) return;
   struct rusage u;
   getrusage(RUSAGE_SELF, &u);
-  fprintf(f, "presents %lld\nfirst_present_ms %.1f\ncpu_s %.3f\n", presents, firstPresentMs,
+  fprintf(f, "presents %lld\nfirst_present_ms %.1f\ncall_mean_ms %.3f\ncall_max_ms %.3f\ncpu_s %.3f\n",
+          presents, firstPresentMs, presents ? callMs / presents : 0.0, callMostMs,
           u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6);
   fclose(f);
 }
@@ -64,8 +114,9 @@ void _exit(int status) {
   int name params {                                       \
     static int(*real) params;                             \
     if (!real) *(void**)&real = dlsym(RTLD_NEXT, #name);  \
+    const double began = realtimeMs();                    \
     int result = real ? real args : -1;                   \
-    presented();                                          \
+    presented(began);                                     \
     return result;                                        \
   }
 
@@ -79,6 +130,7 @@ FORWARD(SDL_UpdateWindowSurfaceRects, (SDL_Window * w, const SDL_Rect* r, int n)
 void SDL_RenderPresent(SDL_Renderer* r) {
   static void (*real)(SDL_Renderer*);
   if (!real) *(void**)&real = dlsym(RTLD_NEXT, "SDL_RenderPresent");
+  const double began = realtimeMs();
   if (real) real(r);
-  presented();
+  presented(began);
 }
