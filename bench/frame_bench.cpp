@@ -7,16 +7,17 @@
 #include <cstring>
 #include <vector>
 
-#include "game/lives.h"
 #include "game/objects.h"
 #include "game/play_state.h"
+#include "game/status_bar.h"
 #include "game/word_lists.h"
+#include "game_data.h"
 #include "gfx/palette.h"
 #include "gfx/picture.h"
 #include "gfx/screen.h"
 #include "scenery/backdrop.h"
+#include "shell/game_flow.h"
 #include "shell/program.h"
-#include "game_data.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // sample by sample. Every change is queued with the sample it belongs to and
 // applied when the renderer gets there, whoever pulls the stream: the sound
 // device's callback (window machine) or renderUntil (virtual machine).
-#include "audio.h"
+#include "platform/audio.h"
 
 #include <SDL.h>
 
@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-#include "speaker_wave.h"
+#include "platform/speaker_wave.h"
 
 namespace host::audio {
 

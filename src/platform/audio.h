@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "machine.h"
+#include "platform/machine.h"
 
 namespace host::audio {
 

@@ -20,8 +20,8 @@ ParsedOptions& runOptions() {
 }
 
 const OptionSpec* findSpec(std::string_view name) {
-  for (const OptionSpec& spec : SPECS)
-    if (spec.name == name) return &spec;
+  for (const OptionSpec& option : SPECS)
+    if (option.name == name) return &option;
   return nullptr;
 }
 
@@ -48,10 +48,10 @@ ParsedOptions parseOptions(int argc, char** argv) {
     std::string_view body = arg.substr(2);
     std::size_t equals = body.find('=');
     std::string_view name = body.substr(0, equals);
-    const OptionSpec* spec = findSpec(name);
-    if (!spec) return fail("unknown option --" + std::string(name) + " (see --help)");
+    const OptionSpec* option = findSpec(name);
+    if (!option) return fail("unknown option --" + std::string(name) + " (see --help)");
     std::string value;
-    if (spec->value.empty()) {
+    if (option->value.empty()) {
       if (equals != std::string_view::npos)
         return fail("--" + std::string(name) + " takes no value");
     } else if (equals != std::string_view::npos) {
@@ -59,7 +59,7 @@ ParsedOptions parseOptions(int argc, char** argv) {
     } else if (i + 1 < argc) {
       value = argv[++i];
     } else {
-      return fail("--" + std::string(name) + " needs a value (" + std::string(spec->value) + ")");
+      return fail("--" + std::string(name) + " needs a value (" + std::string(option->value) + ")");
     }
     parsed.given.emplace_back(std::string(name), std::move(value));
   }
@@ -73,20 +73,20 @@ std::string usageText() {
       "A single-player arcade word game: steer Hubert through the drifting letters,\n"
       "collect them into words of three to five letters and bank each word with a star.\n"
       "\n"
-      "The game's switches:\n"
+      "The game's switches (a later one wins; anything else is ignored):\n"
       "  -f        fast speed\n"
       "  -df       turbo speed\n"
       "  -s        no sound effects\n"
       "\n"
       "Options of the port:\n";
-  for (const OptionSpec& spec : SPECS) {
-    std::string left = "  --" + std::string(spec.name);
-    if (!spec.value.empty()) left += "=" + std::string(spec.value);
+  for (const OptionSpec& option : SPECS) {
+    std::string left = "  --" + std::string(option.name);
+    if (!option.value.empty()) left += "=" + std::string(option.value);
     if (left.size() < 24) left.resize(24, ' ');
     else left += "  ";
-    text += left + std::string(spec.help) + "\n";
+    text += left + std::string(option.help) + "\n";
   }
-  return text;
+  return text + usageDetails();
 }
 
 void readHostOptions(int argc, char** argv) {

@@ -44,7 +44,9 @@ void readHostOptions(int argc, char** argv);
 // The value given for an option in this run ("" for a flag), or nothing.
 std::optional<std::string> hostOption(std::string_view name);
 
-// The usage that --help prints.
+// The usage that --help prints (and the man page is made from).
 std::string usageText();
+// Its end: the keys, the files, the environment and the exit statuses.
+std::string usageDetails();
 
 }  // namespace host

@@ -22,6 +22,10 @@
 // The host path a DOS path stands for.
 std::string dosHostPath(std::string_view dosPath);
 
+// The DOS error number for the host's errno after a call on hostPath: a
+// missing name is 2 when its folder is there, else 3; a full disk is 101.
+int dosError(int err, const std::string& hostPath);
+
 int dosMakeFolder(std::string_view dosPath);
 int dosErase(std::string_view dosPath);
 // Gives file `from` the name `to`, replacing a file of that name in one step,

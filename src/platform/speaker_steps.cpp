@@ -1,10 +1,10 @@
-#include "speaker_steps.h"
+#include "platform/speaker_steps.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "audio.h"
+#include "platform/audio.h"
 
 namespace host::audio {
 

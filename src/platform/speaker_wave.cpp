@@ -1,10 +1,10 @@
-#include "speaker_wave.h"
+#include "platform/speaker_wave.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "audio.h"
+#include "platform/audio.h"
 
 namespace host::audio {
 

@@ -8,7 +8,7 @@
 #include <array>
 #include <cstdint>
 
-#include "speaker_steps.h"
+#include "platform/speaker_steps.h"
 
 namespace host::audio {
 

@@ -1,4 +1,4 @@
-#include "window_gpu.h"
+#include "platform/window_gpu.h"
 
 #include <SDL_syswm.h>
 #include <dlfcn.h>

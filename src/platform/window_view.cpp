@@ -1,10 +1,11 @@
-#include "window_view.h"
+#include "platform/window_view.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "host.h"
-#include "window_gpu.h"
+#include "platform/host.h"
+#include "platform/window_gpu.h"
+#include "platform/window_identity.h"
 
 namespace host {
 
@@ -52,6 +53,7 @@ SDL_Window* WindowView::makeWindow(bool withGl) {
   SDL_Window* window = SDL_CreateWindow(title_, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
                                         SDL_WINDOWPOS_CENTERED_DISPLAY(display), windowedW_, windowedH_, flags);
   if (window) SDL_SetWindowMinimumSize(window, 320, 240);
+  dressWindow(window);
   return window;
 }
 

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "machine.h"
-#include "picture_scaler.h"
+#include "platform/machine.h"
+#include "platform/picture_scaler.h"
 
 namespace host {
 

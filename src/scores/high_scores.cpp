@@ -5,14 +5,14 @@
 #include <cstring>
 #include <string>
 
+#include "base/keyboard.h"
+#include "base/short_string.h"
 #include "game/play_state.h"
 #include "gfx/fonts.h"
 #include "gfx/pages.h"
 #include "gfx/screen.h"
 #include "platform/host.h"
 #include "platform/runtime_files.h"
-#include "shell/keyboard.h"
-#include "shell/short_string.h"
 
 ShortString<8> playerName;
 
@@ -136,10 +136,10 @@ void mergeHighScores() {
 }
 
 bool takeNameKey(KeyCode key) {
-  if (key != 8 && key != 13 && !isNameCharacter(key)) return false;
+  if (key != KEY_BACKSPACE && key != KEY_ENTER && !isNameCharacter(key)) return false;
   if (key >= 'a' && key <= 'z') key = static_cast<KeyCode>(key - 'a' + 'A');
 
-  if (key == 8) playerName.dropLast();
+  if (key == KEY_BACKSPACE) playerName.dropLast();
 
   // The page background from just after the last kept character to column
   // 291; this also wipes a character taken back.
@@ -151,7 +151,7 @@ bool takeNameKey(KeyCode key) {
     drawBigText(std::string_view(&c, 1), static_cast<int16_t>(60 + 20 * n), 100, 1, VIDEO_PAGE);
     playerName.append(c);
   }
-  return key == 13;
+  return key == KEY_ENTER;
 }
 
 void enterHighScore() {

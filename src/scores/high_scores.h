@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "shell/keyboard.h"
-#include "shell/short_string.h"
+#include "base/keyboard.h"
+#include "base/short_string.h"
 
 #pragma pack(push, 1)
 struct HighScoreRecord {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -109,12 +110,8 @@ class ScoresSystemTest : public testing::Test {
     r_ = walk.retrace;
     seed_ = walk.seed;
     ASSERT_GT(r_, 0) << "the walk never scored";
-    // The process id keeps the folder this run's own: other build trees may
-    // run the same test at the same moment.
-    drive_ = fs::temp_directory_path() / "quorblex-system-tests" /
-             ("scores-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(drive_);
+    drive_ = freshScratchFolder(std::string("scores-") +
+                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(folder());
     writeBytes(top(), oldTable());
   }

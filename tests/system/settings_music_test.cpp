@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -144,9 +145,7 @@ TEST(SettingsMusic, DriveCThatCannotBeWrittenStopsWithTheRuntimeErrorReport) {
                         Case{"the settings folder is read-only", 5, true}}) {
     SCOPED_TRACE(c.what);
     if (c.needsPermissions && geteuid() == 0) continue;
-    const fs::path base = fs::temp_directory_path() / ("quorblex-drive-c-" + std::to_string(getpid()));
-    fs::remove_all(base);
-    fs::create_directories(base);
+    const fs::path base = freshScratchFolder("drive-c");
     RunOptions o;
     o.settings = std::nullopt;
     if (c.status == 3) {
@@ -178,6 +177,9 @@ const GameRun& musicRun() {
     RunOptions o;
     o.settings = std::nullopt;
     o.captureWav = true;
+    // A walk in which no letters make a bad word before the quit, whose
+    // message would hold up the Esc past its retrace.
+    o.seed = 3;
     o.script = std::string("at 5 key 1\n") + START_GAME +
                "at 500 key F2\n"
                "at 700 key F2\n"

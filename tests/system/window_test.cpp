@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -31,8 +32,8 @@ struct XRun {
 // status, or the signal that killed it, told apart (a shell cannot).
 XRun underX(const std::string& body) {
   XRun run;
-  run.dir = fs::temp_directory_path() / ("quorblex-window-" + std::to_string(getpid()) + "-" +
-                                         std::to_string(std::rand()));
+  static int runs = 0;
+  run.dir = freshScratchFolder("window-" + std::to_string(++runs));
   fs::create_directories(run.dir / "drive_c" / "zentrova" / "quorblex");
   std::ofstream(run.dir / "drive_c" / "zentrova" / "quorblex" / "quorblex.cfg", std::ios::binary)
       << "sound=\r\noff\r\n";

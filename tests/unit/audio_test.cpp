@@ -2,7 +2,7 @@
 // wave (clean spectrum, exact timing, no DC) and the music module's calls.
 #include <gtest/gtest.h>
 
-#include "unit/temp_dir.h"
+#include "temp_dir.h"
 
 #include <cmath>
 #include <complex>

@@ -2,9 +2,10 @@
 // record files.
 #include <gtest/gtest.h>
 
-#include "unit/temp_dir.h"
+#include "temp_dir.h"
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -29,6 +30,7 @@ class PlatformFiles : public testing::Test {
   void TearDown() override {
     fs::current_path(oldCwd_);
     unsetenv("QUORBLEX_DRIVE_C");
+    unsetenv("QUORBLEX_DATA");
     fs::remove_all(root_);
   }
   std::string driveC() const { return (root_ / "drive_c").string(); }
@@ -43,6 +45,39 @@ class PlatformFiles : public testing::Test {
   }
   fs::path root_, oldCwd_;
 };
+
+// A data file is read from the current folder first, else from the data
+// folder (QUORBLEX_DATA here); drive C and writes never use the data folder.
+TEST_F(PlatformFiles, ReadsMissingHereComeFromTheDataFolder) {
+  fs::create_directories(root_ / "data");
+  setenv("QUORBLEX_DATA", (root_ / "data").c_str(), 1);
+  put(root_ / "data" / "quorblex.w3", "installed\r\n");
+  put(root_ / "data" / "quorblex.w4", "installed\r\n");
+  put(root_ / "data" / "quorblex.cfg", "installed\r\n");
+  put(root_ / "cwd" / "quorblex.w4", "here\r\n");
+  auto firstLine = [](std::string_view dosName, int& err) {
+    TextFile file;
+    std::string line;
+    err = file.openRead(dosName);
+    if (err == 0) file.readLine(line);
+    return line;
+  };
+  int err = -1;
+  EXPECT_EQ(firstLine("quorblex.w3", err), "installed") << "a file missing here comes from the data folder";
+  EXPECT_EQ(err, 0);
+  EXPECT_EQ(firstLine("QUORBLEX.W4", err), "here") << "the current folder's file wins";
+  firstLine("quorblex.w5", err);
+  EXPECT_EQ(err, 2) << "missing from both: file not found, as before";
+  firstLine("c:\\quorblex.cfg", err);
+  EXPECT_EQ(err, 2) << "a file of drive C never comes from the data folder";
+
+  TextFile out;
+  ASSERT_EQ(out.create("quorblex.cfg"), 0);
+  out.writeLine("new");
+  ASSERT_EQ(out.close(), 0);
+  EXPECT_EQ(get(root_ / "cwd" / "quorblex.cfg"), "new\r\n") << "a write goes to the current folder";
+  EXPECT_EQ(get(root_ / "data" / "quorblex.cfg"), "installed\r\n") << "the data folder's file is untouched";
+}
 
 TEST_F(PlatformFiles, DosPathsMapOntoTheHost) {
   const std::string c = driveC();
@@ -83,6 +118,16 @@ TEST_F(PlatformFiles, HostErrorsBecomeDosErrorNumbers) {
   EXPECT_EQ(t.create("c:\\zentrova"), 5);
   put(root_ / "cwd" / "plain", "x");
   EXPECT_EQ(t.openRead("plain\\inside"), 3);  // a file used as a folder
+
+  // Errors the calls above cannot bring about here, by their numbers.
+  const std::string there = root_.string() + "/cwd/plain";
+  struct Case {
+    int err, dos;
+  };
+  for (const Case c : {Case{ENOSPC, 101}, Case{EDQUOT, 101}, Case{EMFILE, 4}, Case{ENFILE, 4}, Case{ENOTDIR, 3},
+                       Case{ENAMETOOLONG, 3}, Case{ELOOP, 3}, Case{EACCES, 5}, Case{EROFS, 5}, Case{ENOENT, 2}})
+    EXPECT_EQ(dosError(c.err, there), c.dos) << "errno " << c.err;
+  EXPECT_EQ(dosError(ENOENT, root_.string() + "/nofolder/x"), 3) << "a missing folder";
 
   EXPECT_EQ(dosErase("c:\\zentrova\\tmp"), 2);
   EXPECT_EQ(dosErase("c:\\nofolder\\tmp"), 3);

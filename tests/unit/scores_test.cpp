@@ -3,6 +3,8 @@
 // the file failures that stop the program, and the rules of name entry.
 #include <gtest/gtest.h>
 
+#include "temp_dir.h"
+#include "unit/case_names.h"
 #include "unit/real_graphics.h"
 
 #include <unistd.h>
@@ -70,9 +72,7 @@ class ScoresTest : public testing::Test {
   void SetUp() override {
     prepareGraphics();
     static int run = 0;
-    drive_ = fs::temp_directory_path() /
-             ("quorblex_scores_" + std::to_string(::getpid()) + "_" + std::to_string(++run));
-    fs::remove_all(drive_);
+    drive_ = freshScratchFolder("scores_" + std::to_string(++run));
     fs::create_directories(folder());
     if (const char* old = std::getenv("QUORBLEX_DRIVE_C")) oldDrive_ = old;
     ::setenv("QUORBLEX_DRIVE_C", drive_.c_str(), 1);
@@ -234,7 +234,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(NameCase{{'a', 'b', 8, 'c'}, "AC"}, NameCase{{8, 8, 'x'}, "X"},
                     NameCase{{' ', '#', NO_KEY, 0, 'Q', 27, '-'}, "Q"},
                     NameCase{{'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I'}, "ABCDEFGH"},
-                    NameCase{{'1', 'z', 13}, "1Z"}, NameCase{{13}, ""}));
+                    NameCase{{'1', 'z', 13}, "1Z"}, NameCase{{13}, ""}),
+    [](const testing::TestParamInfo<NameCase>& i) { return "Gives" + namePart(i.param.name); });
 
 TEST_F(NameEntryTest, BackspaceWipesTheCharacterFromTheScreen) {
   auto background = [](int x1, int x2) {
