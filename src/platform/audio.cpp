@@ -20,6 +20,7 @@
 #include <mutex>
 #include <ostream>
 #include <streambuf>
+#include <thread>
 #include <vector>
 
 #include "platform/safe_files.h"
@@ -148,8 +149,17 @@ class WavWriter {
 };
 
 struct Stream {
+  ~Stream() {
+    if (opener.joinable()) opener.join();
+  }
+
   std::mutex lock;
   bool opened = false;
+  std::thread opener;  // opening the device
+  // Taken around every pause and unpause of the device (never while the
+  // callback's lock is held, so never inside `lock`).
+  std::mutex deviceControl;
+  bool held = false;  // the stream is held (the window was left)
   SDL_AudioDeviceID device = 0;
   int64_t latency = 0;
   // The window machine asked for a sound device and none could be opened:
@@ -303,14 +313,15 @@ void setClock(Clock now) {
   s.clock = now;
 }
 
-void open(bool useDevice) {
+namespace {
+
+// Opens the sound device. It runs on a thread of its own: without a sound
+// server, finding that out takes about 100 ms, which the first picture
+// should not wait for. Until the device is there, changes are applied as
+// they come (nobody hears them yet); from then on they are stamped with its
+// latency, as always.
+void openDevice() {
   Stream& s = stream();
-  {
-    std::lock_guard<std::mutex> hold(s.lock);
-    if (s.opened) return;
-    s.opened = true;
-  }
-  if (!useDevice) return;
   // No device, or one that will not open, means silence and nothing worse.
   auto silent = [&s] {
     std::lock_guard<std::mutex> hold(s.lock);
@@ -331,12 +342,33 @@ void open(bool useDevice) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return silent();
   }
+  std::lock_guard<std::mutex> control(s.deviceControl);
+  bool held;
   {
     std::lock_guard<std::mutex> hold(s.lock);
     s.device = device;
     s.latency = std::max<int64_t>(have.samples, DEVICE_BUFFER) + DEVICE_MARGIN;
+    held = s.held;
   }
-  SDL_PauseAudioDevice(device, 0);
+  if (!held) SDL_PauseAudioDevice(device, 0);
+}
+
+// Waits until the device is open or known to be missing.
+void deviceSettled() {
+  Stream& s = stream();
+  if (s.opener.joinable()) s.opener.join();
+}
+
+}  // namespace
+
+void open(bool useDevice) {
+  Stream& s = stream();
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    if (s.opened) return;
+    s.opened = true;
+  }
+  if (useDevice) s.opener = std::thread(openDevice);
 }
 
 void tone(Nanos t, uint16_t hz) {
@@ -350,6 +382,8 @@ void tone(Nanos t, uint16_t hz) {
 constexpr std::size_t MAX_MODULE_BYTES = std::size_t{64} << 20;
 
 int musicStart(Nanos t, const std::string& hostPath) {
+  // Whether there is a sound card to play on is known once the device is.
+  deviceSettled();
   {
     Stream& s = stream();
     std::lock_guard<std::mutex> hold(s.lock);
@@ -403,9 +437,11 @@ void musicStop(Nanos t) {
 
 void pause(bool held) {
   Stream& s = stream();
+  std::lock_guard<std::mutex> control(s.deviceControl);
   SDL_AudioDeviceID device;
   {
     std::lock_guard<std::mutex> hold(s.lock);
+    s.held = held;
     device = s.device;
   }
   if (device) SDL_PauseAudioDevice(device, held ? 1 : 0);
@@ -428,6 +464,7 @@ void captureTo(const std::string& wavPath) {
 
 void close(Nanos t) {
   Stream& s = stream();
+  deviceSettled();
   SDL_AudioDeviceID device;
   {
     std::lock_guard<std::mutex> hold(s.lock);
@@ -442,6 +479,7 @@ void close(Nanos t) {
   if (device) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   // Back to the state before open(), so a stream can be started afresh.
   s.opened = false;
+  s.held = false;
   s.device = 0;
   s.noOutput = false;
   s.started = false;

@@ -20,8 +20,10 @@ int64_t sampleAt(Nanos t);
 using Clock = Nanos (*)();
 void setClock(Clock now);
 
-// Starts the stream. With a device the window machine plays it live; without
-// one (or when none can be opened) the stream is only rendered on demand.
+// Starts the stream. With a device the window machine plays it live (the
+// device opens on a thread of its own, so the window need not wait for it);
+// without one (or when none can be opened) the stream is only rendered on
+// demand.
 void open(bool useDevice);
 // The speaker: a band-limited square wave of hz Hz from time t (0 = silent).
 void tone(Nanos t, uint16_t hz);

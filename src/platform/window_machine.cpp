@@ -90,7 +90,7 @@ class WindowMachine : public Machine {
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
 
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 || !view_.open("Quorblexia", 960, 720)) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 || !view_.open("Quorblexia", ViewSettings{})) {
       std::fprintf(stderr, "quorblex: cannot open a window: %s\n", SDL_GetError());
       SDL_Quit();
       std::fflush(stdout);
