@@ -338,6 +338,12 @@ void open(bool useDevice) {
   SDL_PauseAudioDevice(device, 0);
 }
 
+bool hasDevice() {
+  Stream& s = stream();
+  std::lock_guard<std::mutex> hold(s.lock);
+  return s.device != 0;
+}
+
 void tone(Nanos t, uint16_t hz) {
   Stream& s = stream();
   std::lock_guard<std::mutex> hold(s.lock);

@@ -20,9 +20,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "platform/audio.h"
+#include "platform/desktop_session.h"
 #include "platform/event_queue.h"
 #include "platform/host.h"
 #include "platform/machine.h"
@@ -90,17 +92,18 @@ class WindowMachine : public Machine {
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
 
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 || !view_.open("Quorblexia", 960, 720)) {
-      std::fprintf(stderr, "quorblex: cannot open a window: %s\n", SDL_GetError());
-      SDL_Quit();
-      std::fflush(stdout);
-      std::_Exit(1);
-    }
+    quietLibraryLogs();
+    const bool started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    // Nothing has been written yet: a run without a display ends here.
+    if (started && onlyHeadlessVideo()) refuse(noDisplayMessage());
+    if (!started || !view_.open("Quorblexia", 960, 720))
+      refuse((std::string("quorblex: cannot open a window: ") + SDL_GetError()).c_str());
     statsPath_ = std::getenv("QUORBLEX_STATS");
     if (statsPath_ && !*statsPath_) statsPath_ = nullptr;
     SDL_StartTextInput();
     audio::setClock(realGameTime);
     audio::open(true);
+    if (!audio::hasDevice()) std::fprintf(stderr, "quorblex: no sound device opens; the game plays silently\n");
     present(realNow());
     // The game's time starts now, with the window up.
     realOffset = realNow();
@@ -138,6 +141,13 @@ class WindowMachine : public Machine {
   }
 
  private:
+  [[noreturn]] static void refuse(const char* line) {
+    std::fprintf(stderr, "%s\n", line);
+    SDL_Quit();
+    std::fflush(stdout);
+    std::_Exit(1);
+  }
+
   // Moves the game clock to t, meeting real time at each retrace start on
   // the way and handing over the input that waits for it. A picture that
   // changed is shown at the first poll or wait after the change.

@@ -63,6 +63,7 @@ GameRun runGame(const RunOptions& options) {
   env["QUORBLEX_SEED"] = std::to_string(options.seed);
   if (options.captureWav) env["QUORBLEX_WAV"] = run.wav.string();
   for (const auto& [k, v] : options.env) env[k] = v;
+  for (const auto& name : options.unsetEnv) env.erase(name);
 
   std::vector<std::string> envStrings;
   for (const auto& [k, v] : env) envStrings.push_back(k + "=" + v);
