@@ -159,6 +159,8 @@ struct Stream {
 
   std::deque<Event> events;
   int64_t position = 0;  // the next sample the renderer makes
+  bool held = false;         // the window was left: the stream must stand still
+  int64_t heldSamples = 0;  // samples made while it should have
   bool started = false;  // the device's first buffer was made
   SpeakerWave speaker{SPEAKER_PUSHED};
   std::shared_ptr<openmpt::module_ext> module;
@@ -286,6 +288,7 @@ void deviceCallback(void*, Uint8* bytes, int length) {
       return;
     }
   }
+  if (s.held) s.heldSamples += count;
   render(s, out, count);
   s.capture.write(out, count);
 }
@@ -411,6 +414,15 @@ void pause(bool held) {
     device = s.device;
   }
   if (device) SDL_PauseAudioDevice(device, held ? 1 : 0);
+  // Set once the device has stopped calling back, cleared before it starts.
+  std::lock_guard<std::mutex> hold(s.lock);
+  s.held = held;
+}
+
+int64_t samplesWhileHeld() {
+  Stream& s = stream();
+  std::lock_guard<std::mutex> hold(s.lock);
+  return s.heldSamples;
 }
 
 void renderUntil(Nanos t) {

@@ -137,7 +137,7 @@ class WindowMachine : public Machine {
     audio::close(clock_);
     view_.close();
     SDL_Quit();
-    if (statsPath_) stats_.write(statsPath_, realGameTime() - startedAt_);
+    if (statsPath_) stats_.write(statsPath_, realGameTime() - startedAt_, audio::samplesWhileHeld());
   }
 
  private:
@@ -229,7 +229,9 @@ class WindowMachine : public Machine {
       handleEvents();
       if (exposed_) present(realNow());
     }
-    realOffset += realNow() - since;
+    const Nanos away = realNow() - since;
+    realOffset += away;
+    stats_.paused(away);
     audio::pause(false);
   }
 

@@ -5,6 +5,8 @@
 //   seconds S              real time of the run, pauses left out
 //   retraces N             retrace starts the game clock passed
 //   lost N                 retraces given up after a stall (see CATCH_UP_LIMIT)
+//   pauses N, paused_seconds S        times the window was left, and for how long
+//   sound_samples_while_paused N      sound made while the window was left (0)
 //   late_p50_us, late_p99_us          how late the machine met each retrace start
 //   key_latency_mean_us, key_latency_max_us   from taking a key from the window
 //                          to the end of the first present after the game had it
@@ -23,6 +25,10 @@ class PacingStats {
  public:
   void met(Nanos late) { lateness_.push_back(late); }
   void lost(int64_t retraces) { lost_ += retraces; }
+  void paused(Nanos away) {
+    ++pauses_;
+    pausedFor_ += away;
+  }
   void keyTaken(Nanos real) { waiting_.push_back(real); }
   // The oldest key taken reached the game.
   void keyDelivered() {
@@ -36,13 +42,16 @@ class PacingStats {
     delivered_.clear();
   }
 
-  void write(const char* path, Nanos seconds) const {
+  void write(const char* path, Nanos seconds, int64_t samplesWhileHeld) const {
     std::FILE* f = std::fopen(path, "w");
     if (!f) return;
     std::fprintf(f, "presents %lld\n", static_cast<long long>(presents_));
     std::fprintf(f, "seconds %.3f\n", seconds / 1e9);
     std::fprintf(f, "retraces %zu\n", lateness_.size());
     std::fprintf(f, "lost %lld\n", static_cast<long long>(lost_));
+    std::fprintf(f, "pauses %lld\n", static_cast<long long>(pauses_));
+    std::fprintf(f, "paused_seconds %.3f\n", pausedFor_ / 1e9);
+    std::fprintf(f, "sound_samples_while_paused %lld\n", static_cast<long long>(samplesWhileHeld));
     std::fprintf(f, "late_p50_us %.1f\n", percentile(lateness_, 50) / 1e3);
     std::fprintf(f, "late_p99_us %.1f\n", percentile(lateness_, 99) / 1e3);
     double sum = 0;
@@ -67,6 +76,8 @@ class PacingStats {
 
   int64_t presents_ = 0;
   int64_t lost_ = 0;
+  int64_t pauses_ = 0;
+  Nanos pausedFor_ = 0;
   std::vector<Nanos> lateness_;
   std::deque<Nanos> waiting_;
   std::vector<Nanos> delivered_;
