@@ -159,6 +159,7 @@ struct Stream {
 
   std::deque<Event> events;
   int64_t position = 0;  // the next sample the renderer makes
+  float musicGain = MUSIC_GAIN, effectsGain = 1.0f;
   bool held = false;         // the window was left: the stream must stand still
   int64_t heldSamples = 0;  // samples made while it should have
   bool started = false;  // the device's first buffer was made
@@ -234,7 +235,7 @@ void render(Stream& s, float* out, int64_t count) {
       }
     }
     for (int i = static_cast<int>(got); i < block; ++i) s.musicBlock[i] = 0.0f;
-    for (int i = 0; i < block; ++i) out[i] = limit(s.speakerBlock[i] + MUSIC_GAIN * s.musicBlock[i]);
+    for (int i = 0; i < block; ++i) out[i] = limit(s.effectsGain * s.speakerBlock[i] + s.musicGain * s.musicBlock[i]);
     out += block;
     s.position += n;
     count -= n;
@@ -339,6 +340,13 @@ void open(bool useDevice) {
     s.latency = std::max<int64_t>(have.samples, DEVICE_BUFFER) + DEVICE_MARGIN;
   }
   SDL_PauseAudioDevice(device, 0);
+}
+
+void setVolumes(int music, int effects) {
+  Stream& s = stream();
+  std::lock_guard<std::mutex> hold(s.lock);
+  s.musicGain = MUSIC_GAIN * static_cast<float>(std::clamp(music, 0, 100)) / 100.0f;
+  s.effectsGain = static_cast<float>(std::clamp(effects, 0, 100)) / 100.0f;
 }
 
 bool hasDevice() {

@@ -23,6 +23,8 @@ void setClock(Clock now);
 // Starts the stream. With a device the window machine plays it live; without
 // one (or when none can be opened) the stream is only rendered on demand.
 void open(bool useDevice);
+// The player's volumes, in percent (100 each unless set).
+void setVolumes(int music, int effects);
 // Whether a sound device plays the stream now.
 bool hasDevice();
 // The speaker: a band-limited square wave of hz Hz from time t (0 = silent).

@@ -25,11 +25,13 @@
 
 #include "platform/audio.h"
 #include "platform/desktop_session.h"
+#include "platform/port_config.h"
 #include "platform/event_queue.h"
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/window_keys.h"
 #include "platform/window_stats.h"
+#include "platform/window_settings.h"
 #include "platform/window_view.h"
 
 namespace host {
@@ -93,16 +95,21 @@ class WindowMachine : public Machine {
     sigaction(SIGTERM, &action, nullptr);
 
     quietLibraryLogs();
+    readPortSettings();
     const bool started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
     // Nothing has been written yet: a run without a display ends here.
     if (started && onlyHeadlessVideo()) refuse(noDisplayMessage());
-    if (!started || !view_.open("Quorblexia", 960, 720))
+    const ViewSettings view = started ? viewSettingsFor(config_.settings()) : ViewSettings{};
+    if (!started || !view_.open("Quorblexia", view))
       refuse((std::string("quorblex: cannot open a window: ") + SDL_GetError()).c_str());
+    openedW_ = view.width;
+    openedH_ = view.height;
     statsPath_ = std::getenv("QUORBLEX_STATS");
     if (statsPath_ && !*statsPath_) statsPath_ = nullptr;
     SDL_StartTextInput();
     audio::setClock(realGameTime);
     audio::open(true);
+    audio::setVolumes(config_.settings().musicVolume, config_.settings().effectsVolume);
     if (!audio::hasDevice()) std::fprintf(stderr, "quorblex: no sound device opens; the game plays silently\n");
     present(realNow());
     // The game's time starts now, with the window up.
@@ -134,6 +141,12 @@ class WindowMachine : public Machine {
 
   void finish(int status) override {
     (void)status;
+    // A size the player gave the window is kept; one it was only given is not.
+    const bool resized = view_.windowWidth() != openedW_ || view_.windowHeight() != openedH_;
+    config_.remember(view_.fullScreen(), resized ? view_.windowWidth() : 0, resized ? view_.windowHeight() : 0,
+                     view_.display());
+    if (!config_.save()) std::fprintf(stderr, "quorblex: cannot write the port's settings to %s\n",
+                                      PortConfig::defaultPath().c_str());
     audio::close(clock_);
     view_.close();
     SDL_Quit();
@@ -141,6 +154,17 @@ class WindowMachine : public Machine {
   }
 
  private:
+  // The port's settings: the file, then this run's options over it.
+  void readPortSettings() {
+    const std::string report = config_.load(PortConfig::defaultPath());
+    if (!report.empty()) std::fprintf(stderr, "%s\n", report.c_str());
+    if (std::string bad = config_.applyOptions(); !bad.empty()) {
+      std::fprintf(stderr, "%s\n", bad.c_str());
+      std::exit(2);
+    }
+    pauseWhenLeft_ = config_.settings().pauseWhenLeft;
+  }
+
   [[noreturn]] static void refuse(const char* line) {
     std::fprintf(stderr, "%s\n", line);
     SDL_Quit();
@@ -305,7 +329,9 @@ class WindowMachine : public Machine {
     nextPresent_ = period > 1000000000 / EVERY_RETRACE_HZ ? real + period : 0;
   }
 
+  PortConfig config_;
   WindowView view_;
+  int openedW_ = 0, openedH_ = 0;
   WindowKeys keys_;
   EventQueue events_;
   Nanos clock_ = 0;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -64,6 +65,14 @@ std::vector<int16_t> renderTones(const std::vector<std::pair<Nanos, uint16_t>>& 
 }
 
 using Complex = std::complex<double>;
+
+TEST(AudioSpeaker, BuiltInStepTableIsTheDesignedOne) {
+  const std::vector<float> designed = audio::designSpeakerSteps();
+  ASSERT_EQ(designed.size(), static_cast<size_t>(audio::STEP_TABLE + 1));
+  for (size_t i = 0; i < designed.size(); ++i)
+    ASSERT_EQ(std::memcmp(&designed[i], &audio::SPEAKER_STEPS[i], sizeof(float)), 0)
+        << "value " << i << ": designed " << designed[i] << ", built in " << audio::SPEAKER_STEPS[i];
+}
 
 TEST(AudioSpeaker, SquareWaveHasNoEnergyOffItsHarmonics) {
   constexpr double HZ = 2801.0;
