@@ -1,6 +1,7 @@
 #include "platform/port_config.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -168,6 +169,8 @@ std::string PortConfig::load(const std::string& path) {
     readable_ = false;
     return "quorblex: " + why + "; the port's settings are the defaults this time";
   };
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return broken(path + " is not a file");
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     if (errno == ENOENT) {
