@@ -85,6 +85,10 @@ WindowKeys::Action WindowKeys::keyDown(const SDL_Keysym& key) {
         ordinary(9);
       }
       return Action::NONE;
+    case SDL_SCANCODE_PRINTSCREEN:
+      // The BIOS never put Print Screen into the keyboard buffer, so the
+      // port takes it for its screenshots.
+      return Action::SCREENSHOT;
     case SDL_SCANCODE_PAUSE:
       // Ctrl+Break puts an empty key (0, then 0) into the buffer, as the
       // BIOS did; it never ends the program.

@@ -26,6 +26,7 @@
 #include "platform/audio.h"
 #include "platform/desktop_session.h"
 #include "platform/port_config.h"
+#include "platform/screenshot.h"
 #include "platform/event_queue.h"
 #include "platform/host.h"
 #include "platform/machine.h"
@@ -274,11 +275,17 @@ class WindowMachine : public Machine {
   void handle(const SDL_Event& event) {
     switch (event.type) {
       case SDL_QUIT: hostExit(0);  // the close button: switched off
-      case SDL_KEYDOWN:
-        if (keys_.keyDown(event.key.keysym) == WindowKeys::Action::TOGGLE_FULL_SCREEN &&
-            !event.key.repeat)
-          view_.toggleFullScreen();
+      case SDL_KEYDOWN: {
+        const WindowKeys::Action action = keys_.keyDown(event.key.keysym);
+        if (event.key.repeat) break;
+        if (action == WindowKeys::Action::TOGGLE_FULL_SCREEN) view_.toggleFullScreen();
+        if (action == WindowKeys::Action::SCREENSHOT) {
+          const Screenshot shot = saveScreenshot(picturesFolder(), screenshotStamp());
+          std::fprintf(shot.asIs.empty() ? stderr : stdout, "%s\n", shot.line.c_str());
+          std::fflush(shot.asIs.empty() ? stderr : stdout);
+        }
         break;
+      }
       case SDL_TEXTINPUT: keys_.text(event.text.text); break;
       case SDL_MOUSEMOTION:
       case SDL_MOUSEBUTTONDOWN:

@@ -1,5 +1,6 @@
 #include "window_harness.h"
 
+#include <png.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -23,7 +24,7 @@ XRun underX(const std::string& body, const std::string& screen) {
                         << "GAME_ENV=${GAME_ENV:-}\n"
                         << "cd '" << QUORBLEX_DATA_DIR << "'\n"
                         << "start_wm() {\n"
-                        << "  matchbox-window-manager -use_titlebar no > \"$DIR/wm.txt\" 2>&1 &\n"
+                        << "  openbox > \"$DIR/wm.txt\" 2>&1 &\n"
                         << "  sleep 0.5\n"
                         << "}\n"
                         << "start_game() {\n"
@@ -71,7 +72,8 @@ bool readDump(const fs::path& path, Dump& dump) {
   const uint32_t headerSize = u32(0), width = u32(16), height = u32(20), byteOrder = u32(28);
   const uint32_t bitsPerPixel = u32(44), bytesPerLine = u32(48), ncolors = u32(76);
   const uint32_t masks[3] = {u32(56), u32(60), u32(64)};
-  if (bitsPerPixel != 32 || width == 0 || height == 0 || width > 10000 || height > 10000) return false;
+  // A 24-bit visual may be dumped with 32 bits a pixel all the same.
+  if ((bitsPerPixel != 32 && bitsPerPixel != 24) || bytesPerLine < width * 4 || width == 0 || height == 0 || width > 10000 || height > 10000) return false;
   const size_t pixels = headerSize + size_t{ncolors} * 12;
   if (d.size() < pixels + size_t{bytesPerLine} * height) return false;
   dump.width = static_cast<int>(width);
@@ -92,5 +94,20 @@ bool readDump(const fs::path& path, Dump& dump) {
       }
       dump.rgb[size_t{y} * width + x] = out;
     }
+  return true;
+}
+
+bool readPng(const fs::path& path, int& width, int& height, std::vector<uint32_t>& rgb) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> bytes(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) return false;
+  width = static_cast<int>(image.width);
+  height = static_cast<int>(image.height);
+  rgb.resize(static_cast<size_t>(width) * height);
+  for (size_t i = 0; i < rgb.size(); ++i)
+    rgb[i] = uint32_t{bytes[3 * i]} << 16 | uint32_t{bytes[3 * i + 1]} << 8 | bytes[3 * i + 2];
   return true;
 }

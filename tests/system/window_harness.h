@@ -35,3 +35,6 @@ struct Dump {
 };
 
 bool readDump(const fs::path& path, Dump& dump);
+
+// A PNG file as 0xRRGGBB pixels; false when it cannot be read.
+bool readPng(const fs::path& path, int& width, int& height, std::vector<uint32_t>& rgb);
