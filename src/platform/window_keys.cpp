@@ -69,6 +69,11 @@ WindowKeys::Action WindowKeys::keyDown(const SDL_Keysym& key) {
   const bool shift = (key.mod & KMOD_SHIFT) != 0;
   textTaken_ = true;
 
+  // The BIOS never put Print Screen into the keyboard buffer, so the port
+  // takes it for its screenshots (by its place, or by the key the layout
+  // names so).
+  if (key.scancode == SDL_SCANCODE_PRINTSCREEN || key.sym == SDLK_PRINTSCREEN) return Action::SCREENSHOT;
+
   switch (key.scancode) {
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_KP_ENTER:
@@ -85,10 +90,6 @@ WindowKeys::Action WindowKeys::keyDown(const SDL_Keysym& key) {
         ordinary(9);
       }
       return Action::NONE;
-    case SDL_SCANCODE_PRINTSCREEN:
-      // The BIOS never put Print Screen into the keyboard buffer, so the
-      // port takes it for its screenshots.
-      return Action::SCREENSHOT;
     case SDL_SCANCODE_PAUSE:
       // Ctrl+Break puts an empty key (0, then 0) into the buffer, as the
       // BIOS did; it never ends the program.

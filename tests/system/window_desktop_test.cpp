@@ -7,6 +7,7 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 
 #include "harness.h"
@@ -96,6 +97,187 @@ finish_game 10
       EXPECT_EQ(stats["pauses"], 0);
     }
   }
+}
+
+// The extent of the picture in a window dump: the first and last pixels that
+// are not the black of the borders along the middle row and column.
+struct Extent {
+  int left = -1, right = -1, top = -1, bottom = -1;
+};
+
+Extent pictureExtent(const Dump& d) {
+  Extent e;
+  for (int x = 0; x < d.width; ++x)
+    if (d.at(x, d.height / 2) != 0) {
+      if (e.left < 0) e.left = x;
+      e.right = x;
+    }
+  for (int y = 0; y < d.height; ++y)
+    if (d.at(d.width / 2, y) != 0) {
+      if (e.top < 0) e.top = y;
+      e.bottom = y;
+    }
+  return e;
+}
+
+struct OpenCase {
+  const char* label;
+  const char* file;  // the port's settings file before the run; null for none
+  const char* args;
+  int width, height;  // the window
+  int areaW, areaH;   // the picture in it, centred
+  bool reported;      // a line about the settings file on standard error
+};
+
+class WindowOpens : public testing::TestWithParam<OpenCase> {};
+
+TEST_P(WindowOpens, AsTheSettingsAndOptionsSay) {
+  NEED_X_TOOLS();
+  const OpenCase& c = GetParam();
+  std::string body = "mkdir -p \"$DIR/config/quorblex\"\n";
+  if (c.file)
+    body += "printf '%s' '" + std::string(c.file) + "' > \"$DIR/config/quorblex/quorblex.conf\"\n" +
+            "cp \"$DIR/config/quorblex/quorblex.conf\" \"$DIR/before.conf\"\n";
+  body += std::string("set -- ") + c.args + R"(
+start_wm
+start_game "$@"
+w=$(timeout 30 xdotool search --sync --name '^Quorblexia$' | head -n 1)
+xdotool windowactivate --sync $w
+sleep 4
+xdotool key space
+sleep 1.5
+xdotool getwindowgeometry $w
+xwd -silent -id $w > "$DIR/window.xwd"
+kill -TERM $game
+finish_game 10
+)";
+  XRun run = underX(body);
+  const std::string err = readFile(run.dir / "err.txt");
+  ASSERT_EQ(run.status, 143) << run.log << err;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(run.log, m, std::regex("Geometry: (\\d+)x(\\d+)"))) << run.log;
+  EXPECT_EQ(std::stoi(m[1]), c.width) << run.log;
+  EXPECT_EQ(std::stoi(m[2]), c.height) << run.log;
+
+  Dump dump;
+  ASSERT_TRUE(readDump(run.dir / "window.xwd", dump));
+  const Extent e = pictureExtent(dump);
+  const int left = (c.width - c.areaW) / 2, top = (c.height - c.areaH) / 2;
+  EXPECT_NEAR(e.left, left, 1);
+  EXPECT_NEAR(e.right, left + c.areaW - 1, 1);
+  EXPECT_NEAR(e.top, top, 1);
+  EXPECT_NEAR(e.bottom, top + c.areaH - 1, 1);
+
+  EXPECT_EQ(err.find("quorblex.conf") != std::string::npos, c.reported) << err;
+  EXPECT_LE(std::count(err.begin(), err.end(), '\n'), c.reported ? 1 : 0) << err;
+  const fs::path conf = run.dir / "config" / "quorblex" / "quorblex.conf";
+  if (c.reported) {
+    EXPECT_EQ(readFile(conf), readFile(run.dir / "before.conf")) << "a broken file is left as it was";
+  } else {
+    EXPECT_NE(readFile(conf).find("scaling = "), std::string::npos) << "written whole, with every key";
+  }
+  if (std::string(c.args).find("--window-size") != std::string::npos) {
+    EXPECT_NE(readFile(conf).find("window_size = 2\n"), std::string::npos) << "options are not written back";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WindowOpens,
+    testing::Values(
+        OpenCase{"Defaults", nullptr, "", 960, 720, 960, 720, false},
+        OpenCase{"AScale", "window_size = 2\n", "", 640, 480, 640, 480, false},
+        OpenCase{"OptionsOverTheFile", "window_size = 2\nscaling = nearest\n",
+                 "--window-size=1000x700 --scaling=integer", 1000, 700, 640, 600, false},
+        OpenCase{"Nearest", "scaling = nearest\nwindow_size = 1000x700\n", "", 1000, 700, 933, 700, false},
+        OpenCase{"SquarePixels", "aspect = square\nwindow_size = 1000x700\n", "", 1000, 700, 1000, 625, false},
+        OpenCase{"FullScreen", "full_screen = yes\n", "", 1024, 768, 1024, 768, false},
+        OpenCase{"WindowOverFullScreen", "full_screen = yes\n", "--window", 960, 720, 960, 720, false},
+        OpenCase{"BrokenFileGivesTheDefaults", "full_screen = yes\nwindow_size = huge\n", "", 960, 720, 960,
+                 720, true}),
+    [](const testing::TestParamInfo<OpenCase>& info) { return std::string(info.param.label); });
+
+TEST(WindowDesktop, RemembersItsWindowBetweenRuns) {
+  NEED_X_TOOLS();
+  XRun run = underX(R"X(
+conf="$DIR/config/quorblex/quorblex.conf"
+start_wm
+start_game
+w=$(timeout 30 xdotool search --sync --name '^Quorblexia$' | head -n 1)
+xdotool windowsize --sync $w 800 600
+sleep 1
+kill -TERM $game; finish_game 10
+grep '^window_size\|^full_screen' "$conf"
+start_game
+w=$(timeout 30 xdotool search --sync --name '^Quorblexia$' | head -n 1)
+sleep 1
+echo "second: $(xdotool getwindowgeometry $w | grep Geometry)"
+xdotool windowactivate --sync $w
+xdotool key alt+Return
+sleep 1
+kill -TERM $game; finish_game 10
+grep '^window_size\|^full_screen' "$conf"
+start_game
+w=$(timeout 30 xdotool search --sync --name '^Quorblexia$' | head -n 1)
+sleep 1
+echo "third: $(xdotool getwindowgeometry $w | grep Geometry)"
+kill -TERM $game; finish_game 10
+)X");
+  EXPECT_NE(run.log.find("second:   Geometry: 800x600"), std::string::npos) << "the size it was given\n" << run.log;
+  EXPECT_NE(run.log.find("third:   Geometry: 1024x768"), std::string::npos) << "full screen again\n" << run.log;
+  const std::string conf = readFile(run.dir / "config" / "quorblex" / "quorblex.conf");
+  EXPECT_NE(conf.find("full_screen = yes\n"), std::string::npos) << conf;
+  EXPECT_NE(conf.find("window_size = 800x600\n"), std::string::npos) << "the window's size, not the screen's\n"
+                                                                      << conf;
+}
+
+TEST(WindowDesktop, PrintScreenSavesWhatTheVirtualMachineSnaps) {
+  NEED_X_TOOLS();
+  RunOptions o;
+  o.script = "at 250 key Space\nat 400 snap intro\nat 420 end\n";
+  GameRun snap = runGame(o);
+  ASSERT_EQ(snap.status, 250) << snap.err;
+
+  // No window manager here: the one the tests use keeps Print Screen for
+  // itself, as desktops often do.
+  XRun run = underX(R"(
+start_game
+w=$(timeout 30 xdotool search --sync --name '^Quorblexia$' | head -n 1)
+xdotool windowactivate --sync $w
+sleep 4
+xdotool key space
+sleep 1.5
+xdotool key Print
+sleep 0.5
+kill -TERM $game
+finish_game 10
+)");
+  ASSERT_EQ(run.status, 143) << run.log << readFile(run.dir / "err.txt");
+  const std::string out = readFile(run.dir / "out.txt");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(out, m, std::regex("screenshot saved: (\\S+\\.png) and (\\S+-4x3\\.png)"))) << out;
+  const fs::path asIs = m[1].str(), wide = m[2].str();
+  EXPECT_EQ(asIs.parent_path(), run.dir / "pictures") << "into XDG_PICTURES_DIR";
+  EXPECT_TRUE(std::regex_match(asIs.filename().string(), std::regex("quorblex-\\d{4}-\\d\\d-\\d\\d-\\d{6}\\.png")))
+      << asIs;
+
+  int w = 0, h = 0, sw = 0, sh = 0, ww = 0, wh = 0;
+  std::vector<uint32_t> shot, expected, large;
+  ASSERT_TRUE(readPng(asIs, w, h, shot));
+  ASSERT_TRUE(readPng(snap.capture / "intro.png", sw, sh, expected));
+  ASSERT_TRUE(readPng(wide, ww, wh, large));
+  EXPECT_EQ(w, 320);
+  EXPECT_EQ(h, 200);
+  EXPECT_TRUE(shot == expected) << "the same pixels as the virtual machine's snap";
+  ASSERT_EQ(ww, 1280);
+  ASSERT_EQ(wh, 960);
+  // At 4:3 each picture pixel is a block 4 wide and 4.8 high; its middle
+  // holds the pixel's own colour.
+  int differing = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x)
+      if (large[static_cast<size_t>(y * 48 / 10 + 2) * 1280 + x * 4 + 2] != shot[static_cast<size_t>(y) * 320 + x])
+        ++differing;
+  EXPECT_EQ(differing, 0);
 }
 
 }  // namespace
