@@ -27,7 +27,9 @@
 #include "platform/desktop_session.h"
 #include "platform/port_config.h"
 #include "platform/screenshot.h"
+#include "platform/test_pad.h"
 #include "platform/event_queue.h"
+#include "platform/gamepad.h"
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/window_keys.h"
@@ -76,14 +78,8 @@ extern "C" void onSignal(int number) { caughtSignal = number; }
 class WindowMachine : public Machine {
  public:
   WindowMachine()
-      : keys_([this](uint8_t ascii, uint8_t scan) {
-          ScriptEvent e;
-          e.kind = ScriptEvent::KEY;
-          e.ascii = ascii;
-          e.scan = scan;
-          queueInput(std::move(e));
-          stats_.keyTaken(realNow());
-        }) {
+      : keys_([this](uint8_t ascii, uint8_t scan) { keyTaken(ascii, scan); }),
+        pads_([this](uint8_t ascii, uint8_t scan) { keyTaken(ascii, scan); }) {
     realNow();
     // SIGINT and SIGTERM switch the machine off; the handler only notes
     // the signal, and the next retrace start ends the program.
@@ -105,6 +101,11 @@ class WindowMachine : public Machine {
       refuse((std::string("quorblex: cannot open a window: ") + SDL_GetError()).c_str());
     openedW_ = view.width;
     openedH_ = view.height;
+    pads_.start();
+    if (const char* script = std::getenv("QUORBLEX_TEST_PAD"); script && *script) {
+      testPad_ = std::make_unique<TestPad>();
+      if (std::string why = testPad_->start(script); !why.empty()) refuse(("quorblex: " + why).c_str());
+    }
     statsPath_ = std::getenv("QUORBLEX_STATS");
     if (statsPath_ && !*statsPath_) statsPath_ = nullptr;
     SDL_StartTextInput();
@@ -186,8 +187,9 @@ class WindowMachine : public Machine {
       debt_ = 0;
       events_.applyDue(clock_, nextStart_, [this](const ScriptEvent& e) {
         applyInput(e);
-        if (e.kind == ScriptEvent::KEY) stats_.keyDelivered();
+        if (e.kind == ScriptEvent::KEY) stats_.keyDelivered(e.ascii, e.scan);
       });
+      if (testPad_) testPad_->apply(nextRetrace_);
       clock_ = nextStart_;
       nextStart_ = retraceStart(++nextRetrace_);
       offered_ = presented_ = false;
@@ -263,6 +265,7 @@ class WindowMachine : public Machine {
   void handleEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event);
+    pads_.tick(realNow());
     if (caughtSignal) hostExit(128 + caughtSignal);  // 130 for SIGINT, 143 for SIGTERM
   }
 
@@ -272,7 +275,18 @@ class WindowMachine : public Machine {
     events_.add(std::move(e));
   }
 
+  // A key from the keyboard or a pad, for the next retrace start.
+  void keyTaken(uint8_t ascii, uint8_t scan) {
+    ScriptEvent e;
+    e.kind = ScriptEvent::KEY;
+    e.ascii = ascii;
+    e.scan = scan;
+    queueInput(std::move(e));
+    stats_.keyTaken(realNow());
+  }
+
   void handle(const SDL_Event& event) {
+    if (pads_.handle(event, realNow())) return;
     switch (event.type) {
       case SDL_QUIT: hostExit(0);  // the close button: switched off
       case SDL_KEYDOWN: {
@@ -340,6 +354,8 @@ class WindowMachine : public Machine {
   WindowView view_;
   int openedW_ = 0, openedH_ = 0;
   WindowKeys keys_;
+  Gamepads pads_;
+  std::unique_ptr<TestPad> testPad_;
   EventQueue events_;
   Nanos clock_ = 0;
   int64_t nextRetrace_ = 1;

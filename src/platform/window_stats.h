@@ -10,11 +10,13 @@
 //   late_p50_us, late_p99_us          how late the machine met each retrace start
 //   key_latency_mean_us, key_latency_max_us   from taking a key from the window
 //                          to the end of the first present after the game had it
+//   keys K...              every key the game was handed: its code, or 0:SCAN
 #pragma once
 
 #include <algorithm>
 #include <cstdio>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "platform/machine.h"
@@ -31,7 +33,8 @@ class PacingStats {
   }
   void keyTaken(Nanos real) { waiting_.push_back(real); }
   // The oldest key taken reached the game.
-  void keyDelivered() {
+  void keyDelivered(uint8_t ascii, uint8_t scan) {
+    keys_.push_back(ascii ? std::to_string(ascii) : "0:" + std::to_string(scan));
     if (waiting_.empty()) return;
     delivered_.push_back(waiting_.front());
     waiting_.pop_front();
@@ -63,6 +66,9 @@ class PacingStats {
     std::fprintf(f, "key_latency_mean_us %.1f\n",
                  latencies_.empty() ? 0.0 : sum / static_cast<double>(latencies_.size()) / 1e3);
     std::fprintf(f, "key_latency_max_us %.1f\n", most / 1e3);
+    std::string keys;
+    for (const std::string& k : keys_) keys += " " + k;
+    std::fprintf(f, "keys%s\n", keys.c_str());
     std::fclose(f);
   }
 
@@ -82,6 +88,7 @@ class PacingStats {
   std::deque<Nanos> waiting_;
   std::vector<Nanos> delivered_;
   std::vector<Nanos> latencies_;
+  std::vector<std::string> keys_;
 };
 
 }  // namespace host

@@ -24,12 +24,22 @@ bool haveXTools() {
 #define NEED_X_TOOLS() \
   if (!haveXTools()) GTEST_SKIP() << "needs xvfb-run, perl, xdotool, xwd, openbox and xmessage"
 
+// The stats file: "name value" a line (the keys line keeps all its words).
+std::map<std::string, std::string> readStatLines(const fs::path& path) {
+  std::map<std::string, std::string> stats;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    const std::size_t space = line.find(' ');
+    stats[line.substr(0, space)] = space == std::string::npos ? "" : line.substr(space + 1);
+  }
+  return stats;
+}
+
 std::map<std::string, double> readStats(const fs::path& path) {
   std::map<std::string, double> stats;
-  std::ifstream in(path);
-  std::string name;
-  double value = 0;
-  while (in >> name >> value) stats[name] = value;
+  for (const auto& [name, value] : readStatLines(path))
+    if (name != "keys") stats[name] = std::atof(value.c_str());
   return stats;
 }
 
@@ -278,6 +288,55 @@ finish_game 10
       if (large[static_cast<size_t>(y * 48 / 10 + 2) * 1280 + x * 4 + 2] != shot[static_cast<size_t>(y) * 320 + x])
         ++differing;
   EXPECT_EQ(differing, 0);
+}
+
+TEST(WindowDesktop, AVirtualPadPlaysAWholeGame) {
+  NEED_X_TOOLS();
+  const std::string pad =
+      "at 250 press a\nat 256 release a\n"      // past the title
+      "at 410 press a\nat 416 release a\n"      // and the intro page
+      "at 480 axis leftx 32767\nat 520 axis leftx 0\n"                          // right
+      "at 560 press dpdown\nat 580 press dpleft\nat 590 release dpdown\nat 600 release dpleft\n"
+      "at 650 axis leftx -30000\nat 650 axis lefty -30000\nat 680 axis leftx 0\nat 680 axis lefty 0\n"
+      "at 720 press a\nat 726 release a\n"      // eyes closed
+      "at 760 press x\nat 840 release x\n"      // a dash, held: it repeats
+      "at 900 press y\nat 906 release y\n"      // help
+      "at 1000 press dpdown\nat 1006 release dpdown\n"
+      "at 1100 press start\nat 1106 release start\n"  // and out of it
+      "at 1200 press start\nat 1206 release start\n"  // quit? no
+      "at 1260 press leftshoulder\nat 1266 press b\nat 1272 release b\nat 1278 release leftshoulder\n"
+      "at 1300 unplug\nat 1320 plug\n"          // pulled out and back in
+      "at 1350 press rightshoulder\nat 1356 release rightshoulder\n"  // speed menu: normal
+      "at 1400 press leftshoulder\nat 1406 press dpup\nat 1412 release dpup\nat 1418 release leftshoulder\n"
+      "at 1500 press start\nat 1506 release start\n"  // quit? yes
+      "at 1560 press leftshoulder\nat 1566 press a\nat 1572 release a\nat 1578 release leftshoulder\n"
+      "at 2790 press b\nat 2796 release b\n"  // the high-score table's name: none
+      "at 2840 press a\nat 2846 release a\n"  // past the table
+      "at 2880 press leftshoulder\nat 2886 press b\nat 2892 release b\nat 2898 release leftshoulder\n";  // again? no
+  XRun run = underX("cat > \"$DIR/pad.txt\" <<'PAD'\n" + pad +
+                    "PAD\nGAME_ENV=\"QUORBLEX_STATS=$DIR/stats.txt QUORBLEX_TEST_PAD=$DIR/pad.txt "
+                    "QUORBLEX_SEED=1\"\nstart_game\nfinish_game 90\n");
+  EXPECT_EQ(run.signal, 0) << run.log;
+  EXPECT_EQ(run.status, 0) << run.log << readFile(run.dir / "err.txt");
+  EXPECT_NE(readFile(run.dir / "out.txt").find("Zentrova"), std::string::npos) << "through the credits";
+  std::string keys = readStatLines(run.dir / "stats.txt")["keys"];
+  // Held directions and dashes repeat; the order of the keys is what the pad gave.
+  std::istringstream words(keys);
+  std::vector<std::string> order;
+  int dashes = 0;
+  for (std::string k; words >> k;) {
+    if (k == "9") ++dashes;
+    const bool repeats = k == "9" || k.rfind("0:7", 0) == 0 || k.rfind("0:8", 0) == 0;
+    if (order.empty() || order.back() != k || !repeats) order.push_back(k);
+  }
+  std::string joined;
+  for (const std::string& k : order) joined += k + " ";
+  EXPECT_EQ(joined,
+            "32 32 0:77 0:80 0:79 0:75 0:71 32 9 0:59 0:80 27 27 110 0:61 49 27 121 13 32 110 ")
+      << "title, intro, right, down, down-left, left, up-left, eyes, dash, help, scroll, out, quit? no, speed 1, "
+         "quit? yes, no name, the table, again? no\n"
+      << keys;
+  EXPECT_GE(dashes, 3) << "the held dash repeats";
 }
 
 }  // namespace
