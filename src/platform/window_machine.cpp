@@ -286,6 +286,7 @@ class WindowMachine : public Machine {
   }
 
   void handle(const SDL_Event& event) {
+    if (event.type == SDL_CONTROLLERDEVICEADDED) stats_.padPlugged();
     if (pads_.handle(event, realNow())) return;
     switch (event.type) {
       case SDL_QUIT: hostExit(0);  // the close button: switched off

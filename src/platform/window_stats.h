@@ -5,6 +5,7 @@
 //   seconds S              real time of the run, pauses left out
 //   retraces N             retrace starts the game clock passed
 //   lost N                 retraces given up after a stall (see CATCH_UP_LIMIT)
+//   pads_plugged N         game controllers that came (a pad there at the start too)
 //   pauses N, paused_seconds S        times the window was left, and for how long
 //   sound_samples_while_paused N      sound made while the window was left (0)
 //   late_p50_us, late_p99_us          how late the machine met each retrace start
@@ -27,6 +28,7 @@ class PacingStats {
  public:
   void met(Nanos late) { lateness_.push_back(late); }
   void lost(int64_t retraces) { lost_ += retraces; }
+  void padPlugged() { ++pads_; }
   void paused(Nanos away) {
     ++pauses_;
     pausedFor_ += away;
@@ -52,6 +54,7 @@ class PacingStats {
     std::fprintf(f, "seconds %.3f\n", seconds / 1e9);
     std::fprintf(f, "retraces %zu\n", lateness_.size());
     std::fprintf(f, "lost %lld\n", static_cast<long long>(lost_));
+    std::fprintf(f, "pads_plugged %lld\n", static_cast<long long>(pads_));
     std::fprintf(f, "pauses %lld\n", static_cast<long long>(pauses_));
     std::fprintf(f, "paused_seconds %.3f\n", pausedFor_ / 1e9);
     std::fprintf(f, "sound_samples_while_paused %lld\n", static_cast<long long>(samplesWhileHeld));
@@ -83,6 +86,7 @@ class PacingStats {
   int64_t presents_ = 0;
   int64_t lost_ = 0;
   int64_t pauses_ = 0;
+  int64_t pads_ = 0;
   Nanos pausedFor_ = 0;
   std::vector<Nanos> lateness_;
   std::deque<Nanos> waiting_;

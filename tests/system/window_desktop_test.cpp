@@ -337,6 +337,7 @@ TEST(WindowDesktop, AVirtualPadPlaysAWholeGame) {
          "quit? yes, no name, the table, again? no\n"
       << keys;
   EXPECT_GE(dashes, 3) << "the held dash repeats";
+  EXPECT_EQ(readStats(run.dir / "stats.txt")["pads_plugged"], 2) << "plugged in at the start and again";
 }
 
 }  // namespace
