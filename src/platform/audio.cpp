@@ -160,6 +160,8 @@ struct Stream {
   std::deque<Event> events;
   int64_t position = 0;  // the next sample the renderer makes
   float musicGain = MUSIC_GAIN, effectsGain = 1.0f;
+  bool audioStarted = false;   // SDL's audio subsystem is ours to quit
+  bool keepMusicTime = false;  // music passed over is played silently, so it keeps its place
   bool held = false;         // the window was left: the stream must stand still
   int64_t heldSamples = 0;  // samples made while it should have
   bool started = false;  // the device's first buffer was made
@@ -203,6 +205,19 @@ void apply(Stream& s, Event& e) {
   }
 }
 
+// Plays count samples of the music into nothing: the tune goes on while no
+// device listens, and is where it would be when one comes.
+void passMusic(Stream& s, int64_t count) {
+  for (; s.module && count > 0; count -= BLOCK) {
+    try {
+      s.module->read(SAMPLE_RATE, static_cast<size_t>(std::min<int64_t>(count, BLOCK)), s.musicBlock);
+    } catch (...) {
+      s.module.reset();
+      s.interactive = nullptr;
+    }
+  }
+}
+
 // Makes count samples from s.position on into out; with out null the samples
 // are passed over (nobody listens) and only the changes are applied.
 void render(Stream& s, float* out, int64_t count) {
@@ -215,6 +230,7 @@ void render(Stream& s, float* out, int64_t count) {
     if (!s.events.empty() && s.events.front().sample - s.position < n)
       n = s.events.front().sample - s.position;
     if (!out) {
+      if (s.keepMusicTime) passMusic(s, n);
       s.position += n;
       s.speaker.skipTo(s.position);
       count -= n;
@@ -306,20 +322,10 @@ void setClock(Clock now) {
   s.clock = now;
 }
 
-void open(bool useDevice) {
-  Stream& s = stream();
-  {
-    std::lock_guard<std::mutex> hold(s.lock);
-    if (s.opened) return;
-    s.opened = true;
-  }
-  if (!useDevice) return;
-  // No device, or one that will not open, means silence and nothing worse.
-  auto silent = [&s] {
-    std::lock_guard<std::mutex> hold(s.lock);
-    s.noOutput = true;
-  };
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return silent();
+namespace {
+
+// Opens the default output device for the stream; false when none opens.
+bool openDevice(Stream& s) {
   SDL_AudioSpec want{};
   want.freq = SAMPLE_RATE;
   want.format = AUDIO_F32SYS;
@@ -330,16 +336,63 @@ void open(bool useDevice) {
   // No changes allowed: SDL converts to whatever the hardware takes (a
   // stereo device hears the mono stream on both sides).
   SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (device == 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return silent();
-  }
+  if (device == 0) return false;
+  bool held;
   {
     std::lock_guard<std::mutex> hold(s.lock);
     s.device = device;
+    s.noOutput = false;
+    s.started = false;
     s.latency = std::max<int64_t>(have.samples, DEVICE_BUFFER) + DEVICE_MARGIN;
+    held = s.held;
   }
-  SDL_PauseAudioDevice(device, 0);
+  SDL_PauseAudioDevice(device, held ? 1 : 0);
+  return true;
+}
+
+}  // namespace
+
+void open(bool useDevice) {
+  Stream& s = stream();
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    if (s.opened) return;
+    s.opened = true;
+  }
+  if (!useDevice) return;
+  // No device, or one that will not open, means silence and nothing worse.
+  // SDL's audio stays started all the same, so that a device plugged in
+  // later is taken.
+  const bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  const bool opened = started && openDevice(s);
+  std::lock_guard<std::mutex> hold(s.lock);
+  s.audioStarted = started;
+  s.keepMusicTime = true;
+  if (!opened) s.noOutput = true;
+}
+
+void deviceLost(uint32_t device) {
+  Stream& s = stream();
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    if (device == 0 || device != s.device) return;
+  }
+  // Closing waits for the callback to finish, so not while holding the lock.
+  SDL_CloseAudioDevice(device);
+  std::lock_guard<std::mutex> hold(s.lock);
+  s.device = 0;
+  // What was queued for the device is applied now; from here on changes
+  // apply as they come, and the music keeps its time.
+  if (!s.events.empty()) renderTo(s, s.events.back().sample + 1);
+}
+
+void deviceAppeared() {
+  Stream& s = stream();
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    if (!s.audioStarted || s.device != 0) return;
+  }
+  openDevice(s);
 }
 
 void setVolumes(int music, int effects) {
@@ -349,10 +402,16 @@ void setVolumes(int music, int effects) {
   s.effectsGain = static_cast<float>(std::clamp(effects, 0, 100)) / 100.0f;
 }
 
-bool hasDevice() {
+uint32_t deviceInUse() {
   Stream& s = stream();
   std::lock_guard<std::mutex> hold(s.lock);
-  return s.device != 0;
+  return s.device;
+}
+
+double musicSeconds() {
+  Stream& s = stream();
+  std::lock_guard<std::mutex> hold(s.lock);
+  return s.module ? s.module->get_position_seconds() : 0.0;
 }
 
 void tone(Nanos t, uint16_t hz) {
@@ -458,10 +517,11 @@ void close(Nanos t) {
   // Closing waits for the callback to finish, so not while holding the lock.
   if (device) SDL_CloseAudioDevice(device);
   std::lock_guard<std::mutex> hold(s.lock);
+  s.keepMusicTime = false;  // nobody will hear it now
   if (!device) renderTo(s, sampleAt(t));
   s.capture.close();
-  // SDL's audio subsystem stays started only while a device is open.
-  if (device) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (s.audioStarted) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  s.audioStarted = false;
   // Back to the state before open(), so a stream can be started afresh.
   s.opened = false;
   s.device = 0;

@@ -23,10 +23,17 @@ void setClock(Clock now);
 // Starts the stream. With a device the window machine plays it live; without
 // one (or when none can be opened) the stream is only rendered on demand.
 void open(bool useDevice);
+// The device in use went away: the stream goes on without it (silently,
+// the music keeping its time) until deviceAppeared() finds another.
+void deviceLost(uint32_t device);
+// A sound device was plugged in: the stream takes it when it has none.
+void deviceAppeared();
 // The player's volumes, in percent (100 each unless set).
 void setVolumes(int music, int effects);
-// Whether a sound device plays the stream now.
-bool hasDevice();
+// The sound device that plays the stream now (SDL's id), 0 for none.
+uint32_t deviceInUse();
+// Where the music is in its tune, in seconds (0 when none plays).
+double musicSeconds();
 // The speaker: a band-limited square wave of hz Hz from time t (0 = silent).
 void tone(Nanos t, uint16_t hz);
 // Loads and starts a module, looping for ever; 0 when it plays, 1 when the

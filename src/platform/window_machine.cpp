@@ -112,7 +112,7 @@ class WindowMachine : public Machine {
     audio::setClock(realGameTime);
     audio::open(true);
     audio::setVolumes(config_.settings().musicVolume, config_.settings().effectsVolume);
-    if (!audio::hasDevice()) std::fprintf(stderr, "quorblex: no sound device opens; the game plays silently\n");
+    if (audio::deviceInUse() == 0) std::fprintf(stderr, "quorblex: no sound device opens; the game plays silently\n");
     present(realNow());
     // The game's time starts now, with the window up.
     realOffset = realNow();
@@ -302,6 +302,12 @@ class WindowMachine : public Machine {
         break;
       }
       case SDL_TEXTINPUT: keys_.text(event.text.text); break;
+      case SDL_AUDIODEVICEREMOVED:
+        if (!event.adevice.iscapture) audio::deviceLost(event.adevice.which);
+        break;
+      case SDL_AUDIODEVICEADDED:
+        if (!event.adevice.iscapture) audio::deviceAppeared();
+        break;
       case SDL_MOUSEMOTION:
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
