@@ -20,6 +20,7 @@
 #include <mutex>
 #include <ostream>
 #include <streambuf>
+#include <thread>
 #include <vector>
 
 #include "speaker_wave.h"
@@ -147,8 +148,22 @@ class WavWriter {
 };
 
 struct Stream {
+  ~Stream() {
+    if (opener.joinable()) opener.join();
+  }
+
   std::mutex lock;
   bool opened = false;
+  std::thread opener;  // opening the device
+  // Taken around every pause and unpause of the device (never while the
+  // callback's lock is held, so never inside `lock`).
+  std::mutex deviceControl;
+  bool held = false;  // the stream is held (the window was left)
+  bool stood = false;        // and the device has stopped calling back
+  int64_t heldSamples = 0;   // samples made while it stood (none, when holding works)
+  bool audioStarted = false;   // SDL's audio subsystem is ours to quit
+  bool keepMusicTime = false;  // music passed over is played silently, so it keeps its place
+  float musicGain = MUSIC_GAIN, effectsGain = 1.0f;
   SDL_AudioDeviceID device = 0;
   int64_t latency = 0;
   // The window machine asked for a sound device and none could be opened:
@@ -159,11 +174,6 @@ struct Stream {
 
   std::deque<Event> events;
   int64_t position = 0;  // the next sample the renderer makes
-  float musicGain = MUSIC_GAIN, effectsGain = 1.0f;
-  bool audioStarted = false;   // SDL's audio subsystem is ours to quit
-  bool keepMusicTime = false;  // music passed over is played silently, so it keeps its place
-  bool held = false;         // the window was left: the stream must stand still
-  int64_t heldSamples = 0;  // samples made while it should have
   bool started = false;  // the device's first buffer was made
   SpeakerWave speaker{SPEAKER_PUSHED};
   std::shared_ptr<openmpt::module_ext> module;
@@ -305,7 +315,7 @@ void deviceCallback(void*, Uint8* bytes, int length) {
       return;
     }
   }
-  if (s.held) s.heldSamples += count;
+  if (s.stood) s.heldSamples += count;
   render(s, out, count);
   s.capture.write(out, count);
 }
@@ -325,7 +335,7 @@ void setClock(Clock now) {
 namespace {
 
 // Opens the default output device for the stream; false when none opens.
-bool openDevice(Stream& s) {
+bool openOutput(Stream& s) {
   SDL_AudioSpec want{};
   want.freq = SAMPLE_RATE;
   want.format = AUDIO_F32SYS;
@@ -337,6 +347,7 @@ bool openDevice(Stream& s) {
   // stereo device hears the mono stream on both sides).
   SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (device == 0) return false;
+  std::lock_guard<std::mutex> control(s.deviceControl);
   bool held;
   {
     std::lock_guard<std::mutex> hold(s.lock);
@@ -345,9 +356,36 @@ bool openDevice(Stream& s) {
     s.started = false;
     s.latency = std::max<int64_t>(have.samples, DEVICE_BUFFER) + DEVICE_MARGIN;
     held = s.held;
+    s.stood = held;
   }
-  SDL_PauseAudioDevice(device, held ? 1 : 0);
+  if (!held) SDL_PauseAudioDevice(device, 0);
   return true;
+}
+
+// Opens the sound device. It runs on a thread of its own: without a sound
+// server, finding that out takes about 100 ms, which the first picture
+// should not wait for. Until the device is there, changes are applied as
+// they come (nobody hears them yet); from then on they are stamped with its
+// latency, as always. SDL's audio stays started without a device, so that
+// one plugged in later is taken.
+void openDevice() {
+  Stream& s = stream();
+  const bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  const bool opened = started && openOutput(s);
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    s.audioStarted = started;
+    s.keepMusicTime = true;
+    // No device, or one that will not open, means silence and nothing worse.
+    if (!opened) s.noOutput = true;
+  }
+  if (!opened) std::fprintf(stderr, "quorblex: no sound device opens; the game plays silently\n");
+}
+
+// Waits until the device is open or known to be missing.
+void deviceSettled() {
+  Stream& s = stream();
+  if (s.opener.joinable()) s.opener.join();
 }
 
 }  // namespace
@@ -359,20 +397,12 @@ void open(bool useDevice) {
     if (s.opened) return;
     s.opened = true;
   }
-  if (!useDevice) return;
-  // No device, or one that will not open, means silence and nothing worse.
-  // SDL's audio stays started all the same, so that a device plugged in
-  // later is taken.
-  const bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-  const bool opened = started && openDevice(s);
-  std::lock_guard<std::mutex> hold(s.lock);
-  s.audioStarted = started;
-  s.keepMusicTime = true;
-  if (!opened) s.noOutput = true;
+  if (useDevice) s.opener = std::thread(openDevice);
 }
 
 void deviceLost(uint32_t device) {
   Stream& s = stream();
+  deviceSettled();
   {
     std::lock_guard<std::mutex> hold(s.lock);
     if (device == 0 || device != s.device) return;
@@ -388,11 +418,12 @@ void deviceLost(uint32_t device) {
 
 void deviceAppeared() {
   Stream& s = stream();
+  deviceSettled();
   {
     std::lock_guard<std::mutex> hold(s.lock);
     if (!s.audioStarted || s.device != 0) return;
   }
-  openDevice(s);
+  openOutput(s);
 }
 
 void setVolumes(int music, int effects) {
@@ -404,6 +435,7 @@ void setVolumes(int music, int effects) {
 
 uint32_t deviceInUse() {
   Stream& s = stream();
+  deviceSettled();
   std::lock_guard<std::mutex> hold(s.lock);
   return s.device;
 }
@@ -423,6 +455,8 @@ void tone(Nanos t, uint16_t hz) {
 }
 
 int musicStart(Nanos t, const std::string& hostPath) {
+  // Whether there is a sound card to play on is known once the device is.
+  deviceSettled();
   {
     Stream& s = stream();
     std::lock_guard<std::mutex> hold(s.lock);
@@ -475,15 +509,19 @@ void musicStop(Nanos t) {
 
 void pause(bool held) {
   Stream& s = stream();
+  std::lock_guard<std::mutex> control(s.deviceControl);
   SDL_AudioDeviceID device;
   {
     std::lock_guard<std::mutex> hold(s.lock);
+    s.held = held;
+    if (!held) s.stood = false;
     device = s.device;
   }
   if (device) SDL_PauseAudioDevice(device, held ? 1 : 0);
-  // Set once the device has stopped calling back, cleared before it starts.
+  // Once paused, SDL calls back no more: any sample made from here on is
+  // one made while the game stands.
   std::lock_guard<std::mutex> hold(s.lock);
-  s.held = held;
+  if (held) s.stood = true;
 }
 
 int64_t samplesWhileHeld() {
@@ -509,6 +547,7 @@ void captureTo(const std::string& wavPath) {
 
 void close(Nanos t) {
   Stream& s = stream();
+  deviceSettled();
   SDL_AudioDeviceID device;
   {
     std::lock_guard<std::mutex> hold(s.lock);
@@ -524,6 +563,7 @@ void close(Nanos t) {
   s.audioStarted = false;
   // Back to the state before open(), so a stream can be started afresh.
   s.opened = false;
+  s.held = s.stood = false;
   s.device = 0;
   s.noOutput = false;
   s.started = false;

@@ -20,8 +20,10 @@ int64_t sampleAt(Nanos t);
 using Clock = Nanos (*)();
 void setClock(Clock now);
 
-// Starts the stream. With a device the window machine plays it live; without
-// one (or when none can be opened) the stream is only rendered on demand.
+// Starts the stream. With a device the window machine plays it live (the
+// device opens on a thread of its own, so the window need not wait for it;
+// when none opens, one line on standard error says the game plays
+// silently); without one the stream is only rendered on demand.
 void open(bool useDevice);
 // The device in use went away: the stream goes on without it (silently,
 // the music keeping its time) until deviceAppeared() finds another.

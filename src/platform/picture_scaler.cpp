@@ -17,6 +17,18 @@ inline uint32_t blend(uint32_t a, uint32_t b, uint32_t w) {
   return rb | g;
 }
 
+// Two rows mixed byte by byte, b weighing w / 256: the same sums as
+// blend(), in 16 bits, so that they run as vector code.
+void blendRows(const uint32_t* a, const uint32_t* b, uint32_t w, uint32_t* out, int count) {
+  const auto* pa = reinterpret_cast<const uint8_t*>(a);
+  const auto* pb = reinterpret_cast<const uint8_t*>(b);
+  auto* po = reinterpret_cast<uint8_t*>(out);
+  const uint16_t wb = static_cast<uint16_t>(w), wa = static_cast<uint16_t>(256 - w);
+  const int bytes = count * 4;
+  for (int i = 0; i < bytes; ++i)
+    po[i] = static_cast<uint8_t>(static_cast<uint16_t>(pa[i] * wa + pb[i] * wb + 128) >> 8);
+}
+
 }  // namespace
 
 PictureRect letterBox(int windowW, int windowH, int pictureW, int pictureH, Aspect aspect) {
@@ -78,20 +90,26 @@ std::vector<PictureScaler::Tap> PictureScaler::taps(int source, int target, Scal
   }
   // The source enlarged by f with hard edges is `wide` pixels; each target
   // pixel's centre falls between two of them and mixes the two linearly.
+  // The positions are those of SDL's linear stretch (16.16 fixed point,
+  // weights in 1/128), so that the look stays the one the texture path had.
   const int f = sharpFactor(source, target);
   const int wide = source * f;
+  const int64_t step = (static_cast<int64_t>(wide) << 16) / target;
+  const int64_t first = ((step * 0x8000 + 0x8000) >> 16) - 0x8000;
   for (int x = 0; x < target; ++x) {
-    double at = (x + 0.5) * wide / target - 0.5;
-    at = std::clamp(at, 0.0, static_cast<double>(wide - 1));
-    const int left = static_cast<int>(std::floor(at));
-    const int right = std::min(left + 1, wide - 1);
-    const int weight = static_cast<int>(std::lround((at - left) * 256));
-    const int a = left / f, b = right / f;
+    const int64_t at = first + x * step;
+    int left = 0, weight = 0;
+    if (at >= 0) {
+      left = static_cast<int>(at >> 16);
+      if (left > wide - 2)
+        left = wide - 1;
+      else
+        weight = static_cast<int>((at >> 9) & 0x7F) * 2;
+    }
+    const int a = left / f, b = std::min(left + 1, wide - 1) / f;
     Tap& tap = out[x];
     if (a == b || weight == 0)
       tap = Tap{static_cast<uint16_t>(a), static_cast<uint16_t>(a), 0};
-    else if (weight >= 256)
-      tap = Tap{static_cast<uint16_t>(b), static_cast<uint16_t>(b), 0};
     else
       tap = Tap{static_cast<uint16_t>(a), static_cast<uint16_t>(b), static_cast<uint16_t>(weight)};
   }
@@ -145,7 +163,7 @@ void PictureScaler::draw(Pixel sourceRow, uint32_t* out, int pitch) {
     }
     const int keep = lineRow_[0] == r.first ? 0 : 1;
     const uint32_t* b = line(r.second, keep);
-    for (int x = 0; x < areaW_; ++x) out[x] = blend(a[x], b[x], r.weight);
+    blendRows(a, b, r.weight, out, areaW_);
   }
 }
 

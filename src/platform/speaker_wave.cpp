@@ -25,6 +25,7 @@ void SpeakerWave::addEdge(double fraction, float amount) {
   int index = std::min(static_cast<int>(at), STEP_POINTS - 1);
   const float blend = static_cast<float>(at - index);
   level_ += amount;
+  settledAt_ = position_ + KERNEL;
   for (int j = 0; j < KERNEL; ++j, index += STEP_POINTS) {
     const float v = table[index] + blend * (table[index + 1] - table[index]);
     ring_[static_cast<size_t>(position_ + j) & (RING - 1)] += amount * v;
@@ -45,6 +46,7 @@ void SpeakerWave::set(int64_t n, uint16_t hz) {
     }
     level_ = high_ ? pushed_ : 0.0f;
     ring_.fill(0.0f);
+    settledAt_ = n;
     lastIn_ = level_;
     lastOut_ = 0.0f;
     position_ = n;
@@ -64,6 +66,13 @@ void SpeakerWave::set(int64_t n, uint16_t hz) {
 }
 
 void SpeakerWave::render(float* out, int count) {
+  // Silent and settled (no edge still sounding, the DC blocker at rest):
+  // every sample is exactly zero, as the loop below would make it.
+  if (hz_ == 0 && position_ >= settledAt_ && lastOut_ == 0.0f && lastIn_ == level_) {
+    std::fill(out, out + count, 0.0f);
+    position_ += count;
+    return;
+  }
   for (int i = 0; i < count; ++i) {
     if (hz_ != 0) {
       for (;;) {

@@ -46,6 +46,7 @@ class SpeakerWave {
   int64_t nextEdge_ = 1;
   float level_ = 0.0f;  // the wave without its band-limiting correction
   std::array<float, RING> ring_{};
+  int64_t settledAt_ = 0;  // the ring holds no correction from here on
   // DC blocker state
   float lastIn_ = 0.0f, lastOut_ = 0.0f;
 };

@@ -112,7 +112,6 @@ class WindowMachine : public Machine {
     audio::setClock(realGameTime);
     audio::open(true);
     audio::setVolumes(config_.settings().musicVolume, config_.settings().effectsVolume);
-    if (audio::deviceInUse() == 0) std::fprintf(stderr, "quorblex: no sound device opens; the game plays silently\n");
     present(realNow());
     // The game's time starts now, with the window up.
     realOffset = realNow();

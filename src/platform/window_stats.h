@@ -34,9 +34,12 @@ class PacingStats {
     pausedFor_ += away;
   }
   void keyTaken(Nanos real) { waiting_.push_back(real); }
-  // The oldest key taken reached the game.
+  // The oldest key taken reached the game (and was this one).
   void keyDelivered(uint8_t ascii, uint8_t scan) {
     keys_.push_back(ascii ? std::to_string(ascii) : "0:" + std::to_string(scan));
+    keyDelivered();
+  }
+  void keyDelivered() {
     if (waiting_.empty()) return;
     delivered_.push_back(waiting_.front());
     waiting_.pop_front();
@@ -47,7 +50,7 @@ class PacingStats {
     delivered_.clear();
   }
 
-  void write(const char* path, Nanos seconds, int64_t samplesWhileHeld) const {
+  void write(const char* path, Nanos seconds, int64_t samplesWhileHeld = 0) const {
     std::FILE* f = std::fopen(path, "w");
     if (!f) return;
     std::fprintf(f, "presents %lld\n", static_cast<long long>(presents_));

@@ -96,33 +96,44 @@ TEST(WindowView, PointerPixelUnderEveryScalingAndHighDpi) {
   }
 }
 
+// Where SDL's linear stretch samples target pixel x of `target` pixels drawn
+// from `source`: a source pixel and the weight of the next one, 16.16 fixed
+// point with weights in 1/128 (the look the window had through a texture).
+double stretchPosition(int x, int source, int target) {
+  const int64_t step = (static_cast<int64_t>(source) << 16) / target;
+  const int64_t at = ((step * 0x8000 + 0x8000) >> 16) - 0x8000 + x * step;
+  if (at < 0) return 0;
+  const int left = static_cast<int>(at >> 16);
+  if (left > source - 2) return source - 1;
+  return left + ((at >> 9) & 0x7F) / 128.0;
+}
+
 // The look drawn the plain way: the picture enlarged by whole numbers with
-// hard edges into a big image, then that sampled linearly at each target
-// pixel's centre (or, for the other scalings, the pixel under the centre).
+// hard edges into a big image, then that stretched linearly (or, for the
+// other scalings, the pixel under each target pixel's centre).
 std::vector<uint32_t> drawPlainly(const std::vector<uint32_t>& picture, int w, int h, int outW, int outH,
                                   Scaling scaling) {
   std::vector<uint32_t> out(static_cast<size_t>(outW) * outH);
   const int fx = scaling == Scaling::SHARP ? host::sharpFactor(w, outW) : 1;
   const int fy = scaling == Scaling::SHARP ? host::sharpFactor(h, outH) : 1;
   const int bigW = w * fx, bigH = h * fy;
-  auto big = [&](int x, int y, int c) {
-    return static_cast<double>(picture[static_cast<size_t>(y / fy) * w + x / fx] >> (8 * c) & 0xFF);
-  };
+  std::vector<uint32_t> big(static_cast<size_t>(bigW) * bigH);
+  for (int y = 0; y < bigH; ++y)
+    for (int x = 0; x < bigW; ++x) big[static_cast<size_t>(y) * bigW + x] = picture[static_cast<size_t>(y / fy) * w + x / fx];
+  auto at = [&](int x, int y, int c) { return static_cast<double>(big[static_cast<size_t>(y) * bigW + x] >> (8 * c) & 0xFF); };
   for (int y = 0; y < outH; ++y)
     for (int x = 0; x < outW; ++x) {
       uint32_t pixel = 0;
       for (int c = 0; c < 3; ++c) {
         double v;
         if (scaling == Scaling::SHARP) {
-          const double sx = std::clamp((x + 0.5) * bigW / outW - 0.5, 0.0, bigW - 1.0);
-          const double sy = std::clamp((y + 0.5) * bigH / outH - 0.5, 0.0, bigH - 1.0);
+          const double sx = stretchPosition(x, bigW, outW), sy = stretchPosition(y, bigH, outH);
           const int x0 = static_cast<int>(sx), y0 = static_cast<int>(sy);
           const int x1 = std::min(x0 + 1, bigW - 1), y1 = std::min(y0 + 1, bigH - 1);
           const double tx = sx - x0, ty = sy - y0;
-          v = (big(x0, y0, c) * (1 - tx) + big(x1, y0, c) * tx) * (1 - ty) +
-              (big(x0, y1, c) * (1 - tx) + big(x1, y1, c) * tx) * ty;
+          v = (at(x0, y0, c) * (1 - tx) + at(x1, y0, c) * tx) * (1 - ty) + (at(x0, y1, c) * (1 - tx) + at(x1, y1, c) * tx) * ty;
         } else {
-          v = big(static_cast<int>((x + 0.5) * w / outW), static_cast<int>((y + 0.5) * h / outH), c);
+          v = at(static_cast<int>((x + 0.5) * w / outW), static_cast<int>((y + 0.5) * h / outH), c);
         }
         pixel |= static_cast<uint32_t>(std::lround(v)) << (8 * c);
       }
