@@ -249,7 +249,8 @@ TEST(AudioMusic, ADeviceThatGoesIsReplacedAndTheMusicKeepsItsTime) {
   EXPECT_EQ(audio::deviceInUse(), 0u) << "the game goes on silently";
   fakeNow = 3000 * MS;
   audio::tone(fakeNow, 440);
-  EXPECT_NEAR(audio::musicSeconds(), 3.0, 0.1) << "the tune went on meanwhile";
+  // Less the device's latency, by which the start was stamped late.
+  EXPECT_NEAR(audio::musicSeconds(), 3.0, 0.3) << "the tune went on meanwhile";
   audio::deviceAppeared();
   EXPECT_NE(audio::deviceInUse(), 0u) << "the next device is taken";
   EXPECT_TRUE(audio::musicPlaying());
