@@ -53,7 +53,7 @@ bool sameDump(const fs::path& a, const fs::path& b) {
 const char* const START_WITH_ANOTHER_WINDOW = R"(
 start_wm
 start_game "$@"
-w=$(timeout 30 xdotool search --sync --name '^Quorblexia$' | head -n 1)
+find_window
 xmessage -geometry +0+0 another window > /dev/null 2>&1 &
 other=$(timeout 10 xdotool search --sync --name '^xmessage$' | head -n 1)
 xdotool windowactivate --sync $w
@@ -151,7 +151,7 @@ TEST_P(WindowOpens, AsTheSettingsAndOptionsSay) {
   body += std::string("set -- ") + c.args + R"(
 start_wm
 start_game "$@"
-w=$(timeout 30 xdotool search --sync --name '^Quorblexia$' | head -n 1)
+find_window
 xdotool windowactivate --sync $w
 sleep 4
 xdotool key space
@@ -209,28 +209,25 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WindowDesktop, RemembersItsWindowBetweenRuns) {
   NEED_X_TOOLS();
   XRun run = underX(R"X(
-conf="$DIR/config/quorblex/quorblex.conf"
+open_game() {
+  start_game
+  find_window
+  sleep 1
+  echo "$1: $(xdotool getwindowgeometry $w | grep Geometry)"
+}
+stop_game() { kill -TERM $game; finish_game 10; }
 start_wm
-start_game
-w=$(timeout 30 xdotool search --sync --name '^Quorblexia$' | head -n 1)
+open_game first
 xdotool windowsize --sync $w 800 600
 sleep 1
-kill -TERM $game; finish_game 10
-grep '^window_size\|^full_screen' "$conf"
-start_game
-w=$(timeout 30 xdotool search --sync --name '^Quorblexia$' | head -n 1)
-sleep 1
-echo "second: $(xdotool getwindowgeometry $w | grep Geometry)"
+stop_game
+open_game second
 xdotool windowactivate --sync $w
 xdotool key alt+Return
 sleep 1
-kill -TERM $game; finish_game 10
-grep '^window_size\|^full_screen' "$conf"
-start_game
-w=$(timeout 30 xdotool search --sync --name '^Quorblexia$' | head -n 1)
-sleep 1
-echo "third: $(xdotool getwindowgeometry $w | grep Geometry)"
-kill -TERM $game; finish_game 10
+stop_game
+open_game third
+stop_game
 )X");
   EXPECT_NE(run.log.find("second:   Geometry: 800x600"), std::string::npos) << "the size it was given\n" << run.log;
   EXPECT_NE(run.log.find("third:   Geometry: 1024x768"), std::string::npos) << "full screen again\n" << run.log;
@@ -251,7 +248,7 @@ TEST(WindowDesktop, PrintScreenSavesWhatTheVirtualMachineSnaps) {
   // itself, as desktops often do.
   XRun run = underX(R"(
 start_game
-w=$(timeout 30 xdotool search --sync --name '^Quorblexia$' | head -n 1)
+find_window
 xdotool windowactivate --sync $w
 sleep 4
 xdotool key space

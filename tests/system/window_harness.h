@@ -24,7 +24,8 @@ struct XRun {
 // starts the game in the background (its process id in $game; $GAME_ENV adds
 // NAME=VALUE words to its environment), finish_game SECONDS waits for it and
 // reports how it ended: its exit status, or the signal that killed it, told
-// apart (a shell cannot). start_wm starts a small window manager.
+// apart (a shell cannot). find_window puts the game's window in $w;
+// start_wm starts a small window manager.
 XRun underX(const std::string& body, const std::string& screen = "1024x768x24");
 
 // A window dump of xwd.
