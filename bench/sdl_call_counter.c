@@ -8,6 +8,10 @@
  *                       moment this library was loaded
  *   call_mean_ms X, call_max_ms X   time spent inside those calls
  *   cpu_s X             the process's user + system CPU time at exit
+ *   key_latency_mean_ms X, key_latency_max_ms X, keys N
+ *                       from a key press taken from SDL's event queue to the
+ *                       end of the first present that began after it, for the
+ *                       keys between the first and the second SIGUSR2
  * and at each SIGUSR2 appends to SDL_CALL_COUNTER_OUT.marks a line
  * "PRESENTS MONOTONIC_NS", so that a script can count the presents over a
  * stretch of the run.
@@ -27,6 +31,11 @@
 static volatile long long presents;
 static double launchMs, firstPresentMs = -1;
 static double callMs, callMostMs;  /* time spent inside the present calls */
+static volatile int marks;         /* SIGUSR2s seen */
+static double keyWaiting[64];      /* keys taken, not yet shown */
+static int keysWaiting;
+static double keyLatencyMs, keyLatencyMostMs;
+static long long keysShown;
 
 static double realtimeMs(void) {
   struct timespec t;
@@ -48,6 +57,7 @@ static char* putNumber(char* at, long long v) {
 
 static void onMark(int sig) {
   (void)sig;
+  ++marks;
   struct timespec t;
   clock_gettime(CLOCK_MONOTONIC, &t);
   char line[64], *at = putNumber(line, presents);
@@ -78,6 +88,18 @@ __attribute__((constructor)) static void loaded(void) {
 
 static void presented(double began) {
   const double now = realtimeMs();
+  int kept = 0;
+  for (int i = 0; i < keysWaiting; ++i) {
+    if (keyWaiting[i] >= began) {
+      keyWaiting[kept++] = keyWaiting[i];  /* taken while this present ran */
+      continue;
+    }
+    const double latency = now - keyWaiting[i];
+    keyLatencyMs += latency;
+    if (latency > keyLatencyMostMs) keyLatencyMostMs = latency;
+    ++keysShown;
+  }
+  keysWaiting = kept;
   if (presents++ == 0) firstPresentMs = now - launchMs;
   callMs += now - began;
   if (now - began > callMostMs) callMostMs = now - began;
@@ -91,6 +113,8 @@ static void report(void) {
   if (!f) return;
   struct rusage u;
   getrusage(RUSAGE_SELF, &u);
+  fprintf(f, "keys %lld\nkey_latency_mean_ms %.2f\nkey_latency_max_ms %.2f\n", keysShown,
+          keysShown ? keyLatencyMs / keysShown : 0.0, keyLatencyMostMs);
   fprintf(f, "presents %lld\nfirst_present_ms %.1f\ncall_mean_ms %.3f\ncall_max_ms %.3f\ncpu_s %.3f\n",
           presents, firstPresentMs, presents ? callMs / presents : 0.0, callMostMs,
           u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6);
@@ -133,4 +157,39 @@ void SDL_RenderPresent(SDL_Renderer* r) {
   const double began = realtimeMs();
   if (real) real(r);
   presented(began);
+}
+
+/* The event calls a program takes its keys with. */
+typedef union SDL_Event SDL_Event;
+enum { KEY_DOWN = 0x300 };
+
+static void tookEvent(const SDL_Event* e) {
+  const uint32_t type = *(const uint32_t*)e;
+  const uint8_t repeat = ((const uint8_t*)e)[13];
+  if (type != KEY_DOWN || repeat || marks != 1 || keysWaiting == 64) return;
+  keyWaiting[keysWaiting++] = realtimeMs();
+}
+
+int SDL_PollEvent(SDL_Event* e) {
+  static int (*real)(SDL_Event*);
+  if (!real) *(void**)&real = dlsym(RTLD_NEXT, "SDL_PollEvent");
+  const int got = real ? real(e) : 0;
+  if (got && e) tookEvent(e);
+  return got;
+}
+
+int SDL_WaitEventTimeout(SDL_Event* e, int timeout) {
+  static int (*real)(SDL_Event*, int);
+  if (!real) *(void**)&real = dlsym(RTLD_NEXT, "SDL_WaitEventTimeout");
+  const int got = real ? real(e, timeout) : 0;
+  if (got && e) tookEvent(e);
+  return got;
+}
+
+int SDL_WaitEvent(SDL_Event* e) {
+  static int (*real)(SDL_Event*);
+  if (!real) *(void**)&real = dlsym(RTLD_NEXT, "SDL_WaitEvent");
+  const int got = real ? real(e) : 0;
+  if (got && e) tookEvent(e);
+  return got;
 }

@@ -12,9 +12,13 @@
 #   DURATION=60 bench/window_bench.sh      seconds measured per case (default 30)
 #   SIZES=1920x1080 MODES=play RAW=DIR     only some cases; keep the raw figures in DIR
 #
-# Presents are counted independently of the programs by a preloaded counter
-# of SDL's present calls (bench/sdl_call_counter.c); the pacing figures are
-# the programs' own (QUORBLEX_STATS).
+# Presents and key latency (from a key press taken from SDL to the end of the
+# next present, over the measured stretch only) are measured independently of
+# the programs by a preloaded counter of SDL calls (bench/sdl_call_counter.c);
+# the pacing figures (retraces lost, lateness) are the programs' own
+# (QUORBLEX_STATS, over the whole run). The game plays with the dummy sound
+# driver (GAME_AUDIO=... names another), so its sound is rendered as with a
+# device; the floor has no sound.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
@@ -63,6 +67,9 @@ start() {
   [ "$program" = game ] && title=Quorblexia
   window=$(timeout 20 xdotool search --sync --name "^$title\$" | head -n 1)
   xdotool windowsize "$window" "$w" "$h"
+  # Without a window manager nothing gives the window the focus, and the
+  # game holds still while it has none.
+  xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
   sleep 1
   if [ "$program" = game ]; then
     xdotool key --window "$window" space  # the title: to the intro page
@@ -116,11 +123,11 @@ for size in ${SIZES:-960x720 1920x1080}; do
     done
     g=$work/game-$size-$mode
     f=$work/floor-$size-$mode
-    gk=$(value key_latency_mean_us "$g.stats")
-    fk=$(value key_latency_mean_us "$f.stats")
+    gk=$(value key_latency_mean_ms "$g.count")
+    fk=$(value key_latency_mean_ms "$f.count")
     keys="- | - | -"
     if [ "$mode" = play ]; then
-      keys="$(ratio "$gk" 1000) ($(ratio "$fk" 1000)) | $(ratio "$gk" "$fk") | $(ratio "$(value key_latency_max_us "$g.stats")" 1000) ($(ratio "$(value key_latency_max_us "$f.stats")" 1000))"
+      keys="$gk ($fk) | $(ratio "$gk" "$fk") | $(value key_latency_max_ms "$g.count") ($(value key_latency_max_ms "$f.count"))"
     fi
     echo "| $size $mode | $(ratio "$(cpu_share "game-$size-$mode")" "$(cpu_share "floor-$size-$mode")") |" \
          "$(fps "game-$size-$mode") ($(fps "floor-$size-$mode")) |" \

@@ -60,8 +60,11 @@ int sharpFactor(int picture, int area) {
 PictureRect pictureArea(int windowW, int windowH, int pictureW, int pictureH, Scaling scaling,
                         Aspect aspect) {
   PictureRect box = letterBox(windowW, windowH, pictureW, pictureH, aspect);
-  if (scaling != Scaling::INTEGER || pictureW <= 0 || pictureH <= 0) return box;
-  int kx = std::max(box.w / pictureW, 1), ky = std::max(box.h / pictureH, 1);
+  // A letter-box smaller than the picture itself (the text screen in a
+  // small window) takes the picture shrunk to it, nearest neighbour.
+  if (scaling != Scaling::INTEGER || pictureW <= 0 || pictureH <= 0 || box.w < pictureW || box.h < pictureH)
+    return box;
+  int kx = box.w / pictureW, ky = box.h / pictureH;
   if (aspect == Aspect::SQUARE) kx = ky = std::min(kx, ky);
   PictureRect r{0, 0, pictureW * kx, pictureH * ky};
   r.x = (std::max(windowW, 1) - r.w) / 2;

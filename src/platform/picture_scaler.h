@@ -42,7 +42,8 @@ int sharpFactor(int picture, int area);
 
 // Where the picture is drawn in the window: the letter-box, or for integer
 // scaling the largest whole-number multiple of the picture on each axis that
-// fits in it (one factor for both with square pixels), centred.
+// fits in it (one factor for both with square pixels), centred; a letter-box
+// smaller than the picture is filled by it shrunk. Always inside the window.
 PictureRect pictureArea(int windowW, int windowH, int pictureW, int pictureH, Scaling scaling,
                         Aspect aspect);
 

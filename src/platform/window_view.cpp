@@ -204,8 +204,8 @@ void WindowView::presentToSurface(const HostState& s) {
   }
   const PictureRect area =
       pictureArea(surface->w, surface->h, pictureW_, pictureH_, settings_.scaling, settings_.aspect);
-  const int w = std::min(area.w, surface->w - area.x), h = std::min(area.h, surface->h - area.y);
-  if (w <= 0 || h <= 0) return;
+  if (area.x < 0 || area.y < 0 || area.x + area.w > surface->w || area.y + area.h > surface->h) return;
+  const int w = area.w, h = area.h;
   scaler_.configure(pictureW_, pictureH_, area.w, area.h, settings_.scaling);
 
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;

@@ -45,7 +45,8 @@ TEST(WindowView, PictureAreaForEachScalingAndAspect) {
       {960, 720, 320, 200, I, A, {0, 60, 960, 600}},
       {1920, 1080, 320, 200, I, A, {320, 40, 1280, 1000}},
       {960, 720, 720, 400, I, A, {120, 160, 720, 400}},
-      {300, 200, 320, 200, I, A, {-10, 0, 320, 200}},  // too small: one to one, centred
+      {640, 480, 720, 400, I, A, {0, 0, 640, 480}},  // smaller than the picture: shrunk into the box
+      {320, 240, 320, 200, I, A, {0, 20, 320, 200}},  // the smallest window: one to one
       // ...one factor for both with square pixels.
       {1920, 1080, 320, 200, I, Q, {160, 40, 1600, 1000}},
   };
