@@ -31,6 +31,8 @@ class Gamepads {
   void start();
   // Handles a controller event at real time now; false for other events.
   bool handle(const SDL_Event& event, Nanos now);
+  // The window was left: nothing held repeats while the game stands.
+  void letGo() { held_ = Key{}; }
   // Takes the stick's new position, and repeats the held direction or dash
   // when it falls due; called after each round of events.
   void tick(Nanos now);

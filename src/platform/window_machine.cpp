@@ -249,6 +249,7 @@ class WindowMachine : public Machine {
   void stayPaused() {
     const Nanos since = realNow();
     audio::pause(true);
+    pads_.letGo();
     while (paused_) {
       SDL_Event event;
       if (SDL_WaitEventTimeout(&event, PAUSED_WAKE_MS)) handle(event);

@@ -83,6 +83,10 @@ TEST_F(GamepadEvents, HeldDashAndDirectionsRepeatLikeAHeldKey) {
   button(SDL_CONTROLLER_BUTTON_X, false, 590 * MS);
   pads_.tick(2000 * MS);
   EXPECT_EQ(keys_.size(), 4u) << "let go, it stops";
+  button(SDL_CONTROLLER_BUTTON_X, true, 2100 * MS);
+  pads_.letGo();  // the window was left with X held
+  pads_.tick(9000 * MS);
+  EXPECT_EQ(keys_.size(), 5u) << "no repeats pile up while the game stands";
 
   keys_.clear();
   button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true, 3000 * MS);
