@@ -337,4 +337,19 @@ TEST(WindowDesktop, AVirtualPadPlaysAWholeGame) {
   EXPECT_EQ(readStats(run.dir / "stats.txt")["pads_plugged"], 2) << "plugged in at the start and again";
 }
 
+TEST(WindowDesktop, WithoutASoundDeviceOneLineSaysSoAndNothingElse) {
+  NEED_X_TOOLS();
+  // A sound library asked for a device it does not have complains on
+  // standard error at length; the player sees the one line.
+  XRun run = underX(R"(
+GAME_ENV="SDL_AUDIODRIVER=alsa AUDIODEV=quorblex_no_such_device"
+start_game
+sleep 2
+kill -TERM $game
+finish_game 10
+)");
+  EXPECT_EQ(run.status, 143) << run.log;
+  EXPECT_EQ(readFile(run.dir / "err.txt"), "quorblex: no sound device opens; the game plays silently\n");
+}
+
 }  // namespace
