@@ -11,7 +11,10 @@
 //
 // Input from the window reaches the game only at retrace starts, queued for
 // the next one of the game clock, just as a key script feeds the virtual
-// machine; the same input so gives the same game on either machine.
+// machine; the same input so gives the same game on either machine. A game
+// pad's buttons come the same way, as the keys they stand for. While the
+// window is left or minimised the game stands (unless the port's settings
+// say otherwise): see stayPaused().
 #include <SDL.h>
 
 #include <algorithm>
@@ -25,16 +28,16 @@
 
 #include "platform/audio.h"
 #include "platform/desktop_session.h"
-#include "platform/port_config.h"
-#include "platform/screenshot.h"
-#include "platform/test_pad.h"
 #include "platform/event_queue.h"
 #include "platform/gamepad.h"
 #include "platform/host.h"
 #include "platform/machine.h"
+#include "platform/port_config.h"
+#include "platform/screenshot.h"
+#include "platform/test_pad.h"
 #include "platform/window_keys.h"
-#include "platform/window_stats.h"
 #include "platform/window_settings.h"
+#include "platform/window_stats.h"
 #include "platform/window_view.h"
 
 namespace host {
