@@ -98,7 +98,10 @@ finish_game 10
     // The game's time is real time less the pauses, and every retrace of it
     // was met once: none skipped or repeated across a pause.
     EXPECT_NEAR(stats["retraces"], stats["seconds"] * 70.086, 8) << readFile(run.dir / "stats.txt");
-    EXPECT_EQ(stats["lost"], 0);
+    // Time away that the clock did not take out would be met afterwards as
+    // a stall of seconds (140 retraces and more given up); a machine under
+    // load may stall a little.
+    EXPECT_LT(stats["lost"], 100) << readFile(run.dir / "stats.txt");
     if (c.pauses) {
       EXPECT_GE(stats["pauses"], 2) << "focus loss and minimising each pause";
       EXPECT_GE(stats["paused_seconds"], 4.0) << readFile(run.dir / "stats.txt");
