@@ -159,8 +159,7 @@ struct Stream {
   // callback's lock is held, so never inside `lock`).
   std::mutex deviceControl;
   bool held = false;  // the stream is held (the window was left)
-  bool stood = false;        // and the device has stopped calling back
-  int64_t heldSamples = 0;   // samples made while it stood (none, when holding works)
+  int64_t played = 0;  // samples the device's callback made
   bool audioStarted = false;   // SDL's audio subsystem is ours to quit
   bool keepMusicTime = false;  // music passed over is played silently, so it keeps its place
   float musicGain = MUSIC_GAIN, effectsGain = 1.0f;
@@ -315,7 +314,7 @@ void deviceCallback(void*, Uint8* bytes, int length) {
       return;
     }
   }
-  if (s.stood) s.heldSamples += count;
+  s.played += count;
   render(s, out, count);
   s.capture.write(out, count);
 }
@@ -356,7 +355,6 @@ bool openOutput(Stream& s) {
     s.started = false;
     s.latency = std::max<int64_t>(have.samples, DEVICE_BUFFER) + DEVICE_MARGIN;
     held = s.held;
-    s.stood = held;
   }
   if (!held) SDL_PauseAudioDevice(device, 0);
   return true;
@@ -514,20 +512,15 @@ void pause(bool held) {
   {
     std::lock_guard<std::mutex> hold(s.lock);
     s.held = held;
-    if (!held) s.stood = false;
     device = s.device;
   }
   if (device) SDL_PauseAudioDevice(device, held ? 1 : 0);
-  // Once paused, SDL calls back no more: any sample made from here on is
-  // one made while the game stands.
-  std::lock_guard<std::mutex> hold(s.lock);
-  if (held) s.stood = true;
 }
 
-int64_t samplesWhileHeld() {
+int64_t samplesPlayed() {
   Stream& s = stream();
   std::lock_guard<std::mutex> hold(s.lock);
-  return s.heldSamples;
+  return s.played;
 }
 
 void renderUntil(Nanos t) {
@@ -563,7 +556,7 @@ void close(Nanos t) {
   s.audioStarted = false;
   // Back to the state before open(), so a stream can be started afresh.
   s.opened = false;
-  s.held = s.stood = false;
+  s.held = false;
   s.device = 0;
   s.noOutput = false;
   s.started = false;

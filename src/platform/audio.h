@@ -49,8 +49,8 @@ void musicStop(Nanos t);
 // Holds the device's stream where it is (the window is left) and lets it go
 // on from there; the clock must not move meanwhile.
 void pause(bool held);
-// Samples the device made while held (none, when holding works).
-int64_t samplesWhileHeld();
+// How many samples the device has made so far.
+int64_t samplesPlayed();
 // Renders the stream up to time t into the capture file, when one is set.
 void renderUntil(Nanos t);
 // Sets the capture file (16-bit mono WAV), written by close().

@@ -154,7 +154,7 @@ class WindowMachine : public Machine {
     audio::close(clock_);
     view_.close();
     SDL_Quit();
-    if (statsPath_) stats_.write(statsPath_, realGameTime() - startedAt_, audio::samplesWhileHeld());
+    if (statsPath_) stats_.write(statsPath_, realGameTime() - startedAt_);
   }
 
  private:
@@ -252,6 +252,8 @@ class WindowMachine : public Machine {
   void stayPaused() {
     const Nanos since = realNow();
     audio::pause(true);
+    // Once held, SDL calls the sound back no more until it is let go.
+    const int64_t played = audio::samplesPlayed();
     pads_.letGo();
     while (paused_) {
       SDL_Event event;
@@ -261,7 +263,7 @@ class WindowMachine : public Machine {
     }
     const Nanos away = realNow() - since;
     realOffset += away;
-    stats_.paused(away);
+    stats_.paused(away, audio::samplesPlayed() - played);
     audio::pause(false);
   }
 

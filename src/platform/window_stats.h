@@ -29,9 +29,10 @@ class PacingStats {
   void met(Nanos late) { lateness_.push_back(late); }
   void lost(int64_t retraces) { lost_ += retraces; }
   void padPlugged() { ++pads_; }
-  void paused(Nanos away) {
+  void paused(Nanos away, int64_t samplesMeanwhile) {
     ++pauses_;
     pausedFor_ += away;
+    soundWhilePaused_ += samplesMeanwhile;
   }
   void keyTaken(Nanos real) { waiting_.push_back(real); }
   // The oldest key taken reached the game (and was this one).
@@ -50,7 +51,7 @@ class PacingStats {
     delivered_.clear();
   }
 
-  void write(const char* path, Nanos seconds, int64_t samplesWhileHeld = 0) const {
+  void write(const char* path, Nanos seconds) const {
     std::FILE* f = std::fopen(path, "w");
     if (!f) return;
     std::fprintf(f, "presents %lld\n", static_cast<long long>(presents_));
@@ -60,7 +61,7 @@ class PacingStats {
     std::fprintf(f, "pads_plugged %lld\n", static_cast<long long>(pads_));
     std::fprintf(f, "pauses %lld\n", static_cast<long long>(pauses_));
     std::fprintf(f, "paused_seconds %.3f\n", pausedFor_ / 1e9);
-    std::fprintf(f, "sound_samples_while_paused %lld\n", static_cast<long long>(samplesWhileHeld));
+    std::fprintf(f, "sound_samples_while_paused %lld\n", static_cast<long long>(soundWhilePaused_));
     std::fprintf(f, "late_p50_us %.1f\n", percentile(lateness_, 50) / 1e3);
     std::fprintf(f, "late_p99_us %.1f\n", percentile(lateness_, 99) / 1e3);
     double sum = 0;
@@ -91,6 +92,7 @@ class PacingStats {
   int64_t pauses_ = 0;
   int64_t pads_ = 0;
   Nanos pausedFor_ = 0;
+  int64_t soundWhilePaused_ = 0;
   std::vector<Nanos> lateness_;
   std::deque<Nanos> waiting_;
   std::vector<Nanos> delivered_;
