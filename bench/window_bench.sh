@@ -66,6 +66,8 @@ start() {
   local title=Floor
   [ "$program" = game ] && title=Quorblexia
   window=$(timeout 20 xdotool search --sync --name "^$title\$" | head -n 1)
+  # At the screen's corner, so that the whole window is on the screen.
+  xdotool windowmove --sync "$window" 0 0 2>/dev/null || xdotool windowmove "$window" 0 0
   xdotool windowsize "$window" "$w" "$h"
   # Without a window manager nothing gives the window the focus, and the
   # game holds still while it has none.
