@@ -117,8 +117,8 @@ bool Gamepads::handle(const SDL_Event& event, Nanos now) {
                                                                : nullptr;
       if (button == SDL_CONTROLLER_BUTTON_LEFTSHOULDER) {
         shoulder_ = down;
-      } else if (pad && shoulder_) {
-        if (down) press(buttonKey(button, true), now);  // an answer, not a direction
+      } else if (pad && down && shoulder_) {
+        press(buttonKey(button, true), now);  // an answer, not a direction
       } else if (pad) {
         *pad = down;
         direction(now);

@@ -97,6 +97,16 @@ TEST_F(GamepadEvents, HeldDashAndDirectionsRepeatLikeAHeldKey) {
   EXPECT_EQ(keys_, (std::vector<std::string>{"0:80", "0:79", "0:75"})) << "down, down-left, left, then nothing";
 }
 
+TEST_F(GamepadEvents, TheShoulderTurnsTheDpadIntoAnswersAndLetsAHeldDirectionGo) {
+  button(SDL_CONTROLLER_BUTTON_DPAD_UP, true, 0);
+  button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, true, 10 * MS);
+  button(SDL_CONTROLLER_BUTTON_DPAD_UP, false, 20 * MS);  // let go with the shoulder held
+  button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true, 30 * MS);
+  button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false, 40 * MS);
+  pads_.tick(5000 * MS);
+  EXPECT_EQ(keys_, (std::vector<std::string>{"0:72", "50"})) << "up, then the answer 2, and up let go: no repeats";
+}
+
 TEST_F(GamepadEvents, BothAxesOfAMoveCountTogether) {
   axis(SDL_CONTROLLER_AXIS_LEFTX, -30000, 0);
   axis(SDL_CONTROLLER_AXIS_LEFTY, -30000, 0);
