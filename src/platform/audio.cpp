@@ -160,6 +160,7 @@ struct Stream {
   std::mutex deviceControl;
   bool held = false;  // the stream is held (the window was left)
   int64_t played = 0;  // samples the device's callback made
+  int devicesOpened = 0;
   bool audioStarted = false;   // SDL's audio subsystem is ours to quit
   bool keepMusicTime = false;  // music passed over is played silently, so it keeps its place
   float musicGain = MUSIC_GAIN, effectsGain = 1.0f;
@@ -351,6 +352,7 @@ bool openOutput(Stream& s) {
   {
     std::lock_guard<std::mutex> hold(s.lock);
     s.device = device;
+    ++s.devicesOpened;
     s.noOutput = false;
     s.started = false;
     s.latency = std::max<int64_t>(have.samples, DEVICE_BUFFER) + DEVICE_MARGIN;
@@ -436,6 +438,13 @@ uint32_t deviceInUse() {
   deviceSettled();
   std::lock_guard<std::mutex> hold(s.lock);
   return s.device;
+}
+
+int devicesOpened() {
+  Stream& s = stream();
+  deviceSettled();
+  std::lock_guard<std::mutex> hold(s.lock);
+  return s.devicesOpened;
 }
 
 double musicSeconds() {

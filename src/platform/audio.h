@@ -32,8 +32,10 @@ void deviceLost(uint32_t device);
 void deviceAppeared();
 // The player's volumes, in percent (100 each unless set).
 void setVolumes(int music, int effects);
-// The sound device that plays the stream now (SDL's id), 0 for none.
+// The sound device that plays the stream now (SDL's id), 0 for none, and how
+// many the stream has opened.
 uint32_t deviceInUse();
+int devicesOpened();
 // Where the music is in its tune, in seconds (0 when none plays).
 double musicSeconds();
 // The speaker: a band-limited square wave of hz Hz from time t (0 = silent).

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "audio.h"
+
 namespace host {
 
 std::string TestPad::start(const std::string& path) {
@@ -28,6 +30,8 @@ std::string TestPad::start(const std::string& path) {
       ok = ok && step.which != SDL_CONTROLLER_AXIS_INVALID;
     } else if (ok && (what == "unplug" || what == "plug")) {
       step.kind = what == "plug" ? Step::PLUG : Step::UNPLUG;
+    } else if (ok && (what == "sound-lost" || what == "sound-found")) {
+      step.kind = what == "sound-lost" ? Step::SOUND_LOST : Step::SOUND_FOUND;
     } else {
       ok = false;
     }
@@ -71,6 +75,14 @@ void TestPad::apply(int64_t retrace) {
         break;
       case Step::UNPLUG: unplug(); break;
       case Step::PLUG: plug(); break;
+      case Step::SOUND_LOST:
+      case Step::SOUND_FOUND: {
+        SDL_Event e{};
+        e.type = s.kind == Step::SOUND_LOST ? SDL_AUDIODEVICEREMOVED : SDL_AUDIODEVICEADDED;
+        e.adevice.which = s.kind == Step::SOUND_LOST ? audio::deviceInUse() : 0;
+        SDL_PushEvent(&e);
+        break;
+      }
     }
   }
 }

@@ -5,6 +5,8 @@
 //                          leftshoulder rightshoulder dpup dpdown dpleft dpright ...)
 //   at N axis AXIS VALUE   (leftx lefty ..., -32768..32767)
 //   at N unplug            at N plug
+//   at N sound-lost        at N sound-found   (the sound device going and a
+//                          new one coming, told as SDL tells them)
 // Each takes effect when the game clock reaches the start of retrace N; the
 // pad's events then reach the game as a real pad's do.
 #pragma once
@@ -27,7 +29,7 @@ class TestPad {
  private:
   struct Step {
     int64_t retrace;
-    enum Kind { PRESS, RELEASE, AXIS, UNPLUG, PLUG } kind;
+    enum Kind { PRESS, RELEASE, AXIS, UNPLUG, PLUG, SOUND_LOST, SOUND_FOUND } kind;
     int which = 0;
     int value = 0;
   };

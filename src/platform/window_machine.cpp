@@ -154,7 +154,7 @@ class WindowMachine : public Machine {
     audio::close(clock_);
     view_.close();
     SDL_Quit();
-    if (statsPath_) stats_.write(statsPath_, realGameTime() - startedAt_);
+    if (statsPath_) stats_.write(statsPath_, realGameTime() - startedAt_, audio::devicesOpened());
   }
 
  private:

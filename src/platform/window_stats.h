@@ -6,6 +6,7 @@
 //   retraces N             retrace starts the game clock passed
 //   lost N                 retraces given up after a stall (see CATCH_UP_LIMIT)
 //   pads_plugged N         game controllers that came (a pad there at the start too)
+//   sound_devices N        sound devices the stream opened (one more for each taken up)
 //   pauses N, paused_seconds S        times the window was left, and for how long
 //   sound_samples_while_paused N      sound made while the window was left (0)
 //   late_p50_us, late_p99_us          how late the machine met each retrace start
@@ -51,7 +52,7 @@ class PacingStats {
     delivered_.clear();
   }
 
-  void write(const char* path, Nanos seconds) const {
+  void write(const char* path, Nanos seconds, int soundDevices = 0) const {
     std::FILE* f = std::fopen(path, "w");
     if (!f) return;
     std::fprintf(f, "presents %lld\n", static_cast<long long>(presents_));
@@ -59,6 +60,7 @@ class PacingStats {
     std::fprintf(f, "retraces %zu\n", lateness_.size());
     std::fprintf(f, "lost %lld\n", static_cast<long long>(lost_));
     std::fprintf(f, "pads_plugged %lld\n", static_cast<long long>(pads_));
+    std::fprintf(f, "sound_devices %d\n", soundDevices);
     std::fprintf(f, "pauses %lld\n", static_cast<long long>(pauses_));
     std::fprintf(f, "paused_seconds %.3f\n", pausedFor_ / 1e9);
     std::fprintf(f, "sound_samples_while_paused %lld\n", static_cast<long long>(soundWhilePaused_));

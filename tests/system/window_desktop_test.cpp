@@ -355,4 +355,27 @@ finish_game 10
   EXPECT_EQ(readFile(run.dir / "err.txt"), "quorblex: no sound device opens; the game plays silently\n");
 }
 
+TEST(WindowDesktop, ASoundDeviceThatGoesIsLetGoAndTheNextTaken) {
+  NEED_X_TOOLS();
+  // With the music on; the device goes in the middle of the title and a new
+  // one comes a few seconds later, as SDL tells it.
+  XRun run = underX(R"(
+printf 'sound=\r\non\r\n' > "$DIR/drive_c/zentrova/quorblex/quorblex.cfg"
+cat > "$DIR/pad.txt" <<'PAD'
+at 150 sound-lost
+at 350 sound-found
+PAD
+GAME_ENV="QUORBLEX_STATS=$DIR/stats.txt QUORBLEX_TEST_PAD=$DIR/pad.txt"
+start_game
+sleep 7
+kill -TERM $game
+finish_game 10
+)");
+  EXPECT_EQ(run.status, 143) << run.log;
+  EXPECT_EQ(readFile(run.dir / "err.txt"), "") << "nothing said, nothing failed";
+  auto stats = readStats(run.dir / "stats.txt");
+  EXPECT_EQ(stats["sound_devices"], 2) << readFile(run.dir / "stats.txt");
+  EXPECT_NEAR(stats["retraces"], stats["seconds"] * 70.086, 8) << "the game went on meanwhile";
+}
+
 }  // namespace
