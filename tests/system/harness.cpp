@@ -63,6 +63,7 @@ GameRun runGame(const RunOptions& options) {
   fs::path workDir = options.workDir.empty() ? fs::path(QUORBLEX_DATA_DIR) : options.workDir;
   env["QUORBLEX_DATA"] = workDir.string();
   for (const auto& [k, v] : options.env) env[k] = v;
+  for (const auto& name : options.unsetEnv) env.erase(name);
 
   std::vector<std::string> envStrings;
   for (const auto& [k, v] : env) envStrings.push_back(k + "=" + v);

@@ -30,6 +30,7 @@ struct RunOptions {
   std::string script;                      // the QUORBLEX_KEYS script text
   std::vector<std::string> args;           // command-line arguments
   std::map<std::string, std::string> env;  // extra environment (QUORBLEX_SEED, ...)
+  std::vector<std::string> unsetEnv;       // variables taken out of the environment
   // The settings file written into drive C before the run; std::nullopt
   // leaves drive C empty, so the sound question is asked.
   std::optional<std::string> settings = std::string("sound=\r\noff\r\n");

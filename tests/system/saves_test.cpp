@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "temp_dir.h"
 #include "scoring_walk.h"
 
 namespace {
@@ -111,11 +112,8 @@ class SavesTest : public testing::Test {
   void SetUp() override {
     walk_ = scoringWalk();
     ASSERT_GT(walk_.retrace, 0) << "the walk never scored";
-    base_ = fs::temp_directory_path() / "quorblex-system-tests" /
-            ("saves-" + std::to_string(::getpid()) + "-" +
-             testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(base_);
-    fs::create_directories(base_);
+    base_ = freshScratchFolder(std::string("saves-") +
+                               testing::UnitTest::GetInstance()->current_test_info()->name());
   }
   void TearDown() override { fs::remove_all(base_); }
 
