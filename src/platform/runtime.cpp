@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "platform/host.h"
@@ -10,6 +11,7 @@
 namespace {
 
 std::size_t heapCap = 0;
+std::optional<uint32_t> fixedSeed;
 std::size_t heapUsed = 0;
 
 // Every block stays reachable from here until the process ends (the list
@@ -66,20 +68,26 @@ void ioCheck(int code, const char* place) {
   if (code != 0) runtimeError(code, place);
 }
 
-void hostRandomize() {
+namespace host {
+
+uint32_t chooseSeed() {
   // QUORBLEX_SEED: a decimal number 0..4294967295; anything else is ignored
   // and the clock seeds the generator.
   if (const char* text = std::getenv("QUORBLEX_SEED")) {
     char* end = nullptr;
     unsigned long long value = std::strtoull(text, &end, 10);
-    if (*text >= '0' && *text <= '9' && *end == '\0' && value <= 0xFFFFFFFFULL) {
-      generator.seed(static_cast<uint32_t>(value));
-      return;
-    }
+    if (*text >= '0' && *text <= '9' && *end == '\0' && value <= 0xFFFFFFFFULL)
+      return static_cast<uint32_t>(value);
   }
   auto ticks = std::chrono::system_clock::now().time_since_epoch().count();
-  generator.seed(static_cast<uint32_t>(ticks ^ (ticks >> 32)));
+  return static_cast<uint32_t>(ticks ^ (ticks >> 32));
 }
+
+void fixSeed(uint32_t seed) { fixedSeed = seed; }
+
+}  // namespace host
+
+void hostRandomize() { generator.seed(fixedSeed ? *fixedSeed : host::chooseSeed()); }
 
 void hostRandomSeed(uint32_t seed) { generator.seed(seed); }
 

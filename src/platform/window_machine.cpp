@@ -26,6 +26,7 @@
 #include "platform/event_queue.h"
 #include "platform/host.h"
 #include "platform/machine.h"
+#include "platform/replay_session.h"
 #include "platform/window_keys.h"
 #include "platform/window_stats.h"
 #include "platform/window_view.h"
@@ -101,6 +102,7 @@ class WindowMachine : public Machine {
     SDL_StartTextInput();
     audio::setClock(realGameTime);
     audio::open(true);
+    if (replaying()) events_.load(takeReplayEvents());
     present(realNow());
     // The game's time starts now, with the window up.
     realOffset = realNow();
@@ -149,9 +151,10 @@ class WindowMachine : public Machine {
     while (nextStart_ <= t) {
       meet(nextStart_);
       debt_ = 0;
+      retracePassed(nextRetrace_);
       events_.applyDue(clock_, nextStart_, [this](const ScriptEvent& e) {
-        applyInput(e);
-        if (e.kind == ScriptEvent::KEY) stats_.keyDelivered();
+        if (!applyInput(e)) applyControl(e);
+        else if (e.kind == ScriptEvent::KEY) stats_.keyDelivered();
       });
       clock_ = nextStart_;
       nextStart_ = retraceStart(++nextRetrace_);
@@ -226,18 +229,33 @@ class WindowMachine : public Machine {
   void handleEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event);
-    if (caughtSignal) hostExit(128 + caughtSignal);  // 130 for SIGINT, 143 for SIGTERM
+    if (caughtSignal) {
+      endedBy(ScriptEvent::END, nextRetrace_);
+      hostExit(128 + caughtSignal);  // 130 for SIGINT, 143 for SIGTERM
+    }
   }
 
-  // Input waits for the next retrace start of the game clock.
+  [[noreturn]] void closeButton() {
+    endedBy(ScriptEvent::CLOSE, nextRetrace_);
+    hostExit(0);
+  }
+
+  // Input waits for the next retrace start of the game clock. While a
+  // replay plays, the window's input is not the game's: a key ends it.
   void queueInput(ScriptEvent e) {
+    if (replaying()) {
+      if (e.kind != ScriptEvent::KEY) return;
+      replayStopped();
+      hostExit(0);
+    }
     e.retrace = nextRetrace_;
+    recordInput(e);
     events_.add(std::move(e));
   }
 
   void handle(const SDL_Event& event) {
     switch (event.type) {
-      case SDL_QUIT: hostExit(0);  // the close button: switched off
+      case SDL_QUIT: closeButton();  // switched off
       case SDL_KEYDOWN:
         if (keys_.keyDown(event.key.keysym) == WindowKeys::Action::TOGGLE_FULL_SCREEN &&
             !event.key.repeat)
@@ -258,7 +276,7 @@ class WindowMachine : public Machine {
       }
       case SDL_WINDOWEVENT:
         switch (event.window.event) {
-          case SDL_WINDOWEVENT_CLOSE: hostExit(0);
+          case SDL_WINDOWEVENT_CLOSE: closeButton();
           case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
           case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
           case SDL_WINDOWEVENT_MINIMIZED: minimized_ = true; break;

@@ -137,7 +137,9 @@ void startScripted(const ScriptRun& run, const fs::path& capture) {
   setenv("QUORBLEX_MACHINE", "virtual", 1);
   setenv("QUORBLEX_KEYS", (run.dir / "keys").c_str(), 1);
   setenv("QUORBLEX_CAPTURE", capture.c_str(), 1);
-  hostStart(0, nullptr);
+  int argc = 0;
+  char** argv = nullptr;
+  hostStart(argc, argv);
 }
 
 TEST(PlatformVirtualMachineDeathTest, KeysArriveAtTheirRetraceAndAreLogged) {

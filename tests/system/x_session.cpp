@@ -1,0 +1,55 @@
+#include "x_session.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+
+bool haveCommand(const std::string& name) {
+  return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+XRun underX(const std::string& body) {
+  XRun run;
+  run.dir = fs::temp_directory_path() / ("quorblex-window-" + std::to_string(getpid()) + "-" +
+                                         std::to_string(std::rand()));
+  fs::create_directories(run.dir / "drive_c" / "zentrova" / "quorblex");
+  std::ofstream(run.dir / "drive_c" / "zentrova" / "quorblex" / "quorblex.cfg", std::ios::binary)
+      << "sound=\r\noff\r\n";
+  const fs::path script = run.dir / "run.sh";
+  std::ofstream(script) << "set -u\n"
+                        << "export DIR='" << run.dir.string() << "'\n"
+                        << "cd '" << QUORBLEX_DATA_DIR << "'\n"
+                        << "start_game() {\n"
+                        << "  perl -e '$p = fork; if ($p == 0) { exec @ARGV; exit 127 }\n"
+                        << "    open F, \">$ENV{DIR}/pid.tmp\"; print F $p; close F;\n"
+                        << "    rename \"$ENV{DIR}/pid.tmp\", \"$ENV{DIR}/pid\";\n"
+                        << "    waitpid($p, 0); printf \"status=%d signal=%d\\n\", $? >> 8, $? & 127'"
+                        << " -- env -u QUORBLEX_MACHINE QUORBLEX_DRIVE_C=\"$DIR/drive_c\""
+                        << " XDG_STATE_HOME=\"$DIR/state\""
+                        << " SDL_AUDIODRIVER=dummy '" << QUORBLEX_BINARY << "' \"$@\""
+                        << " > \"$DIR/out.txt\" 2> \"$DIR/err.txt\" &\n"
+                        << "  wrapper=$!\n"
+                        << "  for i in $(seq 200); do [ -e \"$DIR/pid\" ] && break; sleep 0.05; done\n"
+                        << "  game=$(cat \"$DIR/pid\" 2>/dev/null || echo $wrapper)\n"
+                        << "}\n"
+                        << "finish_game() {\n"
+                        << "  timeout \"$1\" tail --pid=$game -f /dev/null || kill -KILL $game\n"
+                        << "  wait $wrapper\n"
+                        << "  rm -f \"$DIR/pid\"\n"
+                        << "  grep -a -o 'status=[0-9]* signal=[0-9]*' \"$DIR/out.txt\"\n"
+                        << "}\n"
+                        << body;
+  const fs::path log = run.dir / "log.txt";
+  const std::string command = "timeout 180 xvfb-run -a -s '-screen 0 1024x768x24' bash '" +
+                              script.string() + "' > '" + log.string() + "' 2>&1";
+  std::system(command.c_str());
+  run.log = readFile(log);
+  std::smatch m;
+  if (std::regex_search(run.log, m, std::regex("status=(\\d+) signal=(\\d+)"))) {
+    run.status = std::stoi(m[1]);
+    run.signal = std::stoi(m[2]);
+  }
+  return run;
+}
