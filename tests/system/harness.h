@@ -68,3 +68,17 @@ extern const char* const START_GAME;
 int64_t retraceAt(double ms);
 
 std::string readFile(const fs::path& path);
+
+// Steering keys from retrace `from` to `to`: a new direction every 25
+// frames, and now and then a "y", which play ignores and only an "again?"
+// would take.
+std::string steering(int from, int to);
+
+// A walk that scores: the first seed (of a dozen) whose steering(430, 4000)
+// at fast speed after START_GAME scores, and the first snapped retrace at
+// which it has, found once per process (retrace -1: none did).
+struct ScoringWalk {
+  uint32_t seed = 0;
+  int retrace = -1;
+};
+ScoringWalk scoringWalk();

@@ -1,0 +1,185 @@
+// Replays: a run recorded with --record (on the virtual machine here, in a
+// window under X below) plays again exactly with --replay, and a replay
+// file that is damaged, cut short, of another version or out of step is
+// reported in one line with its status.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "x_session.h"
+
+namespace {
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& l : lines) text += l + "\n";
+  return text;
+}
+
+// Writes the trailer again for lines as the recorder writes them (every
+// line but snaps belongs to the count and the CRC).
+std::string resealed(std::vector<std::string> lines) {
+  if (!lines.empty() && lines.back().rfind("# end ", 0) == 0) lines.pop_back();
+  uLong crc = crc32(0, nullptr, 0);
+  int count = 0;
+  for (const std::string& l : lines) {
+    if (l.find(" snap ") != std::string::npos) continue;
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(l.data()), static_cast<uInt>(l.size()));
+    crc = crc32(crc, reinterpret_cast<const Bytef*>("\n"), 1);
+    ++count;
+  }
+  char trailer[64];
+  std::snprintf(trailer, sizeof trailer, "# end %d %08lx", count, crc);
+  lines.push_back(trailer);
+  return joined(lines);
+}
+
+GameRun replay(const std::string& text, const std::string& script = "") {
+  static int n = 0;
+  const fs::path file = fs::temp_directory_path() / ("quorblex-replay-test-" + std::to_string(getpid()) + "-" +
+                                                     std::to_string(n++) + ".replay");
+  std::ofstream(file, std::ios::binary) << text;
+  RunOptions o;
+  o.args = {"--replay", file.string()};
+  o.script = script;
+  o.seed = 999;  // the replay's own seed wins
+  GameRun run = runGame(o);
+  fs::remove(file);
+  return run;
+}
+
+// A game with a high-score table already on drive C: the help viewer
+// worked by keys and the mouse, a dash, a quit declined, the walk that
+// scores, then the quit and a name for the table.
+struct Recorded {
+  GameRun run;
+  std::string replay;
+};
+
+const Recorded& recorded() {
+  static Recorded r = [] {
+    Recorded rec;
+    const ScoringWalk walk = scoringWalk();
+    RunOptions o;
+    o.seed = walk.seed;
+    o.driveC = fs::temp_directory_path() / ("quorblex-replay-drive-" + std::to_string(getpid()));
+    fs::remove_all(o.driveC);
+    fs::create_directories(o.driveC / "zentrova" / "quorblex");
+    std::ofstream(o.driveC / "zentrova" / "quorblex" / "quorblex.cfg", std::ios::binary) << "sound=\r\noff\r\n";
+    std::ofstream(o.driveC / "zentrova" / "quorblex" / "quorblex.top", std::ios::binary)
+        << std::string("\x03" "ZED\0\0\0\0\0" "\x05\x00", 11);
+    o.settings = std::nullopt;
+    const fs::path file = o.driveC.string() + ".replay";
+    o.args = {"-f", "--record", file.string(), "x"};
+    const int r0 = walk.retrace;
+    auto at = [r0](int after, const std::string& what) { return "at " + std::to_string(r0 + after) + " " + what + "\n"; };
+    o.script = std::string(START_GAME) + steering(430, r0) + at(10, "key F1") + at(11, "key Tab") +
+               at(40, "mouse 287 160 left") + at(42, "mouse 287 160 none") + at(43, "mouse 287 160 none") +
+               at(70, "key Esc") + at(100, "key Esc") + at(120, "key n") + at(150, "key Esc") + at(152, "key y") +
+               at(1350, "type abc") + at(1360, "key Enter") + at(1370, "key x") + at(1380, "key n");
+    rec.run = runGame(o);
+    rec.replay = readFile(file);
+    fs::remove(file);
+    return rec;
+  }();
+  return r;
+}
+
+TEST(Replay, ARecordedRunPlaysAgainExactly) {
+  const Recorded& rec = recorded();
+  ASSERT_EQ(rec.run.status, 0) << rec.run.err;
+  const std::string& text = rec.replay;
+  EXPECT_NE(text.find("\n# switches -f x\n"), std::string::npos) << "the game's arguments, not the host's";
+  EXPECT_NE(text.find("\n# file zentrova/quorblex/quorblex.top 035a4544000000000005"), std::string::npos)
+      << "drive C as it was at the start";
+  const int r0 = scoringWalk().retrace;
+  EXPECT_NE(text.find("\nat " + std::to_string(r0 + 40) + " mouse 287 160 left\nat " + std::to_string(r0 + 42) +
+                      " mouse 287 160 none\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("at " + std::to_string(r0 + 43) + " mouse"), std::string::npos)
+      << "a mouse event that changes nothing is left out";
+  EXPECT_NE(text.find("\nat 70 check "), std::string::npos);
+
+  GameRun again = replay(text);
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.eventLog(), rec.run.eventLog()) << "the same keys, tones, music and text at the same times";
+  EXPECT_EQ(readFile(again.capture / "drive_c" / "zentrova" / "quorblex" / "quorblex.top"),
+            readFile(rec.run.driveC / "zentrova" / "quorblex" / "quorblex.top"))
+      << "the same high-score table, written to the replay's copy of drive C";
+  EXPECT_EQ(readFile(rec.run.driveC / "zentrova" / "quorblex" / "quorblex.top").substr(0, 4), "\x03" "ABC")
+      << "the name went into the table";
+
+  // A bug report: snaps added to the file, or given by a key script beside it.
+  std::vector<std::string> lines = linesOf(text);
+  lines.insert(lines.begin() + 12, "at 99 snap title  # where it shows");
+  GameRun report = replay(joined(lines), "at " + std::to_string(r0 + 20) + " snap in_help\n");
+  EXPECT_EQ(report.status, 0) << report.err;
+  EXPECT_TRUE(fs::exists(report.capture / "title.vga"));
+  EXPECT_TRUE(fs::exists(report.capture / "in_help.vga"));
+}
+
+TEST(Replay, BrokenFilesAreReportedInOneLine) {
+  const std::string& text = recorded().replay;
+  std::vector<std::string> lines = linesOf(text);
+  auto changed = [&](const std::string& from, const std::string& to) {
+    std::string t = text;
+    const std::size_t at = t.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) t.replace(at, from.size(), to);
+    return t;
+  };
+  std::size_t half = lines.size() / 2;
+  while (lines[half].find(" check ") == std::string::npos) ++half;
+  std::vector<std::string> firstHalf(lines.begin(), lines.begin() + static_cast<long>(half) + 1);
+  const std::string seed = lines[2];
+
+  struct Case {
+    const char* what;
+    std::string file;
+    int status;
+    std::string report;
+  };
+  const Case cases[] = {
+      {"a key changed", changed("key F1", "key F2"), 245, "damaged at line "},
+      {"a line that cannot be read", changed("key F1", "kee F1"), 245, "unknown event \"kee\""},
+      {"not a replay", "at 5 key a\n", 245, "not a replay"},
+      {"cut off", joined(firstHalf), 246, "truncated: replayed to retrace " + firstHalf.back().substr(3, firstHalf.back().find(' ', 3) - 3)},
+      {"cut in a line", joined(firstHalf) + "at 9", 246, "truncated"},
+      {"another version", resealed(linesOf(changed("# version ", "# version 0.0.1-"))), 244, "recorded by quorblex 0.0.1-"},
+      {"another format", changed("# quorblex replay 1", "# quorblex replay 2"), 244, "replay format 2"},
+      {"another seed", resealed(linesOf(changed(seed, "# seed 12345"))), 247, "the display or the tones differ from the recording"},
+      {"ends later than the game", resealed(linesOf(changed("# exit game 0 ", "# exit game 0 1"))), 247,
+       "out of step: the game ended at retrace"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameRun run = replay(c.file);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_NE(run.err.find(c.report), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << "one line: " << run.err;
+  }
+}
+
+TEST(Replay, AScriptCheckThatDiffersStopsTheMachine) {
+  RunOptions o;
+  o.script = "at 70 check 0\n";
+  GameRun run = runGame(o);
+  EXPECT_EQ(run.status, 247) << run.err;
+  EXPECT_NE(run.err.find("out of step at retrace 70"), std::string::npos) << run.err;
+}
+
+}  // namespace
