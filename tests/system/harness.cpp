@@ -155,8 +155,8 @@ std::string steering(int from, int to) {
   return s;
 }
 
-// The status bar shows the score from x 252 on once it reaches 10.
-static bool scoreShown(const VgaSnap& snap) {
+// The score is drawn from x 252 on once it reaches 10.
+bool scoreShown(const VgaSnap& snap) {
   for (int y = 176; y <= 198; ++y)
     for (int x = 252; x <= 275; ++x)
       if (snap.pixel(x, y) >= 225 && snap.pixel(x, y) <= 230) return true;

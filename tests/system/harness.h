@@ -77,6 +77,9 @@ std::string steering(int from, int to);
 // A walk that scores: the first seed (of a dozen) whose steering(430, 4000)
 // at fast speed after START_GAME scores, and the first snapped retrace at
 // which it has, found once per process (retrace -1: none did).
+// The status bar shows a score (of 10 or more).
+bool scoreShown(const VgaSnap& snap);
+
 struct ScoringWalk {
   uint32_t seed = 0;
   int retrace = -1;

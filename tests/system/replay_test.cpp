@@ -3,9 +3,14 @@
 // file that is damaged, cut short, of another version or out of step is
 // reported in one line with its status.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
+
+#include <chrono>
 #include <fstream>
+#include <future>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -180,6 +185,165 @@ TEST(Replay, AScriptCheckThatDiffersStopsTheMachine) {
   GameRun run = runGame(o);
   EXPECT_EQ(run.status, 247) << run.err;
   EXPECT_NE(run.err.find("out of step at retrace 70"), std::string::npos) << run.err;
+}
+
+// ---- The window machine under X ------------------------------------------
+
+bool haveXTools() { return haveCommand("xvfb-run") && haveCommand("perl") && haveCommand("xdotool"); }
+
+// The recording the window run is writing (the test's fakes are older).
+fs::path windowRecording(const fs::path& dir) {
+  fs::path newest;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir / "state" / "quorblex" / "replays", ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().filename().string().rfind("2000-", 0) != 0 && it->path() > newest) newest = it->path();
+  return newest;
+}
+
+// The last checked retrace of a replay, 0 when none is there yet.
+int lastCheck(const std::string& text) {
+  int last = 0;
+  std::smatch m;
+  for (const std::string& l : linesOf(text))
+    if (std::regex_match(l, m, std::regex("at (\\d+) check [0-9a-f]+"))) last = std::stoi(m[1]);
+  return last;
+}
+
+TEST(WindowReplay, AGamePlayedInTheWindowReplaysOnTheVirtualMachine) {
+  if (!haveXTools()) GTEST_SKIP() << "xvfb-run, perl or xdotool is missing";
+  const fs::path dir = fs::temp_directory_path() / ("quorblex-window-replay-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  // The player's keys at unsteady times: the help viewer worked by keys and
+  // by the mouse on its scroll bar, the quit question declined, the speed
+  // menu, then play at turbo speed, where scoring comes soonest (steering,
+  // held keys, fast typing, and after a game over
+  // whatever the table and "again?" want) until the game has scored, which
+  // the test sees through the recording; then the quit and a name.
+  const std::string body = R"sh(
+mkdir -p "$DIR/state/quorblex/replays"
+for i in $(seq -w 1 25); do : > "$DIR/state/quorblex/replays/2000-01-01_00-00-$i.replay"; done
+start_game -df
+w=$(timeout 30 xdotool search --sync --name '^Quorblexia$' | head -n 1)
+xdotool windowfocus --sync "$w"
+pause() { sleep "0.$((RANDOM % 4))$((RANDOM % 10))"; }
+sleep 3.6; xdotool key space; sleep 2.6; xdotool key space; sleep 0.8
+xdotool key F1; pause; xdotool key Down Down; pause
+xdotool mousemove --window "$w" 862 577; pause; xdotool mousedown 1; pause; xdotool mouseup 1; pause
+xdotool mousemove --window "$w" 864 252 click 1; pause
+xdotool key Escape; pause
+xdotool key Escape; pause; xdotool key n; pause
+xdotool key F3; pause; xdotool key 3; pause
+for round in $(seq 80); do
+  [ -e "$DIR/scored" ] && break
+  for k in 1 2 3 4 5 6; do
+    xdotool key $(shuf -n1 -e KP_1 KP_2 KP_3 KP_4 KP_6 KP_7 KP_8 KP_9 Left Right Up Down Home End Prior Next)
+    sleep "0.$((RANDOM % 9 + 1))"
+  done
+  case $((round % 4)) in
+    0) xdotool keydown Tab; sleep 0.9; pause; xdotool keyup Tab ;;
+    1) xdotool type --delay 4 "$(shuf -n1 -e qwe zxcv jkl)" ;;
+    *) xdotool key Return x y ;;
+  esac
+done
+echo "scored=$([ -e "$DIR/scored" ] && echo yes || echo no)"
+xdotool key Escape; sleep 0.4; xdotool key y; sleep 6
+xdotool type --delay 50 "tester"; pause; xdotool key Return; sleep 1.5; xdotool key x; sleep 1; xdotool key n
+finish_game 20
+)sh";
+  auto session = std::async(std::launch::async, [&] { return underX(body, dir); });
+  // The score's corner of the status bar while the score is 0 (two looks
+  // that agree, so that no dialog was in the way); any other picture there
+  // is a score.
+  std::vector<uint8_t> zero;
+  bool zeroSure = false;
+  auto scoreCorner = [](const VgaSnap& snap) {
+    std::vector<uint8_t> corner;
+    for (int y = 176; y <= 198; ++y)
+      for (int x = 252; x <= 310; ++x) corner.push_back(snap.pixel(x, y));
+    return corner;
+  };
+  while (session.wait_for(std::chrono::seconds(2)) != std::future_status::ready) {
+    if (fs::exists(dir / "scored")) continue;
+    const fs::path file = windowRecording(dir);
+    if (file.empty()) continue;
+    const std::string text = readFile(file);
+    const int last = lastCheck(text);
+    if (last < 700) continue;
+    GameRun now = replay(text, "at " + std::to_string(last) + " snap now\n");
+    if (!fs::exists(now.capture / "now.vga")) continue;
+    const std::vector<uint8_t> corner = scoreCorner(now.vga("now"));
+    if (!zeroSure) {
+      zeroSure = corner == zero;
+      zero = corner;
+    } else if (corner != zero) {
+      std::ofstream(dir / "scored") << last;
+    }
+  }
+  XRun run = session.get();
+  const std::string err = readFile(dir / "err.txt");
+  ASSERT_EQ(run.signal, 0) << run.log << err;
+  ASSERT_EQ(run.status, 0) << run.log << err;
+  ASSERT_TRUE(fs::exists(dir / "scored")) << "the game never scored\n" << run.log;
+
+  const fs::path file = windowRecording(dir);
+  ASSERT_FALSE(file.empty());
+  std::vector<fs::path> kept;
+  for (const auto& e : fs::directory_iterator(dir / "state" / "quorblex" / "replays")) kept.push_back(e.path());
+  EXPECT_EQ(kept.size(), 20u) << "the newest twenty recordings are kept";
+  EXPECT_FALSE(fs::exists(dir / "state" / "quorblex" / "replays" / "2000-01-01_00-00-06.replay"));
+  EXPECT_TRUE(fs::exists(dir / "state" / "quorblex" / "replays" / "2000-01-01_00-00-07.replay"));
+
+  const std::string text = readFile(file);
+  for (const char* what : {" key F1\n", " mouse 287 160 left\n", " key Tab\n", " key Esc\n", " key n\n", " key t\n"})
+    EXPECT_NE(text.find(what), std::string::npos) << "the recording holds" << what;
+  EXPECT_NE(text.find("\n# exit game 0 "), std::string::npos);
+
+  GameRun again = replay(text);
+  EXPECT_EQ(again.status, 0) << "every check matched and the game ended as it did in the window\n" << again.err;
+  const std::string table = readFile(dir / "drive_c" / "zentrova" / "quorblex" / "quorblex.top");
+  EXPECT_NE(table.find("TESTER"), std::string::npos) << "the name went into the table";
+  EXPECT_EQ(readFile(again.capture / "drive_c" / "zentrova" / "quorblex" / "quorblex.top"), table)
+      << "the replay wrote the same high-score table";
+  fs::remove_all(dir);
+}
+
+TEST(WindowReplay, TheWindowShowsAReplayInRealTimeAndAKeyEndsIt) {
+  if (!haveXTools()) GTEST_SKIP() << "xvfb-run, perl or xdotool is missing";
+  XRun run = underX(R"sh(
+start_game --record "$DIR/short.replay"
+w=$(timeout 30 xdotool search --sync --name '^Quorblexia$' | head -n 1)
+xdotool windowfocus --sync "$w"
+sleep 3.4; xdotool key space; sleep 2.3; xdotool key space; sleep 0.7
+xdotool key Left; sleep 0.3; xdotool key Escape; sleep 0.2; xdotool key y
+finish_game 20
+cp "$DIR/out.txt" "$DIR/recorded.txt"
+began=$(date +%s%N)
+start_game --replay "$DIR/short.replay"
+finish_game 30
+echo "replayed_ms=$(( ($(date +%s%N) - began) / 1000000 ))"
+cp "$DIR/err.txt" "$DIR/replay_err.txt"
+start_game --replay "$DIR/short.replay"
+w=$(timeout 30 xdotool search --sync --name '^Quorblexia$' | head -n 1)
+xdotool windowfocus --sync "$w"
+sleep 1.5; xdotool key a
+finish_game 10
+ls "$DIR/state/quorblex/replays" 2>/dev/null | wc -l | sed 's/^/recordings=/'
+)sh");
+  const std::string text = readFile(run.dir / "short.replay");
+  ASSERT_NE(text.find("\n# exit game 0 "), std::string::npos) << run.log << text;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(text, m, std::regex("# exit game 0 (\\d+)")));
+  const double recordedMs = std::stod(m[1]) / 1e6;
+  ASSERT_TRUE(std::regex_search(run.log, m, std::regex("replayed_ms=(\\d+)"))) << run.log;
+  const double replayedMs = std::stod(m[1]);
+  EXPECT_EQ(readFile(run.dir / "replay_err.txt"), "") << "the window's replay stayed in step";
+  EXPECT_GT(replayedMs, recordedMs) << "the window plays the replay in real time";
+  EXPECT_LT(replayedMs, recordedMs + 8000) << run.log;
+  EXPECT_EQ(run.status, 0) << "a key ends the replay\n" << run.log;
+  EXPECT_NE(run.log.find("recordings=0"), std::string::npos) << "--record and --replay write no default recording";
+  EXPECT_EQ(readFile(run.dir / "out.txt").find("Zentrova"), std::string::npos)
+      << "the replay ended before the credits";
+  fs::remove_all(run.dir);
 }
 
 }  // namespace

@@ -10,10 +10,11 @@ bool haveCommand(const std::string& name) {
   return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-XRun underX(const std::string& body) {
+XRun underX(const std::string& body, const fs::path& dir) {
   XRun run;
-  run.dir = fs::temp_directory_path() / ("quorblex-window-" + std::to_string(getpid()) + "-" +
-                                         std::to_string(std::rand()));
+  run.dir = !dir.empty() ? dir
+                         : fs::temp_directory_path() / ("quorblex-window-" + std::to_string(getpid()) + "-" +
+                                                        std::to_string(std::rand()));
   fs::create_directories(run.dir / "drive_c" / "zentrova" / "quorblex");
   std::ofstream(run.dir / "drive_c" / "zentrova" / "quorblex" / "quorblex.cfg", std::ios::binary)
       << "sound=\r\noff\r\n";
@@ -42,7 +43,7 @@ XRun underX(const std::string& body) {
                         << "}\n"
                         << body;
   const fs::path log = run.dir / "log.txt";
-  const std::string command = "timeout 180 xvfb-run -a -s '-screen 0 1024x768x24' bash '" +
+  const std::string command = "timeout 300 xvfb-run -a -s '-screen 0 1024x768x24' bash '" +
                               script.string() + "' > '" + log.string() + "' 2>&1";
   std::system(command.c_str());
   run.log = readFile(log);

@@ -21,4 +21,5 @@ struct XRun {
 // process id in $game) and finish_game SECONDS waits for it and prints how
 // it ended: its exit status, or the signal that killed it, told apart (a
 // shell cannot).
-XRun underX(const std::string& body);
+// The folder is dir when given, else a fresh one.
+XRun underX(const std::string& body, const fs::path& dir = {});
