@@ -121,6 +121,7 @@ class VirtualMachine : public Machine {
       std::fprintf(stderr,
                    "quorblex: the key script is over and 600 s of virtual time went by; "
                    "switching the machine off\n");
+      endedBy(ScriptEvent::END, nextRetrace_);
       hostExit(251);
     }
     clock_ = t;

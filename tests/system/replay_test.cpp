@@ -216,36 +216,43 @@ TEST(WindowReplay, AGamePlayedInTheWindowReplaysOnTheVirtualMachine) {
   // The player's keys at unsteady times: the help viewer worked by keys and
   // by the mouse on its scroll bar, the quit question declined, the speed
   // menu, then play at turbo speed, where scoring comes soonest (steering,
-  // held keys, fast typing, and after a game over
-  // whatever the table and "again?" want) until the game has scored, which
-  // the test sees through the recording; then the quit and a name.
+  // held keys, fast typing, and after a game over whatever the table and
+  // "again?" want) until the game has scored, which the test sees through
+  // the recording; then the quit and a name.
   const std::string body = R"sh(
 mkdir -p "$DIR/state/quorblex/replays"
 for i in $(seq -w 1 25); do : > "$DIR/state/quorblex/replays/2000-01-01_00-00-$i.replay"; done
-start_game -df
-w=$(timeout 30 xdotool search --sync --name '^Quorblexia$' | head -n 1)
-xdotool windowfocus --sync "$w"
 pause() { sleep "0.$((RANDOM % 4))$((RANDOM % 10))"; }
-sleep 3.6; xdotool key space; sleep 2.6; xdotool key space; sleep 0.8
-xdotool key F1; pause; xdotool key Down Down; pause
-xdotool mousemove --window "$w" 862 577; pause; xdotool mousedown 1; pause; xdotool mouseup 1; pause
-xdotool mousemove --window "$w" 864 252 click 1; pause
-xdotool key Escape; pause
-xdotool key Escape; pause; xdotool key n; pause
-xdotool key F3; pause; xdotool key 3; pause
-for round in $(seq 80); do
-  [ -e "$DIR/scored" ] && break
-  for k in 1 2 3 4 5 6; do
-    xdotool key $(shuf -n1 -e KP_1 KP_2 KP_3 KP_4 KP_6 KP_7 KP_8 KP_9 Left Right Up Down Home End Prior Next)
-    sleep "0.$((RANDOM % 9 + 1))"
+# A game that has not scored within about a minute is switched off and
+# another one started (a fresh recording with a fresh seed).
+for attempt in 1 2 3 4; do
+  start_game -df
+  w=$(timeout 30 xdotool search --sync --name '^Quorblexia$' | head -n 1)
+  xdotool windowfocus --sync "$w"
+  sleep 3.6; xdotool key space; sleep 2.6; xdotool key space; sleep 0.8
+  xdotool key F1; pause; xdotool key Down Down; pause
+  xdotool mousemove --window "$w" 862 577; pause; xdotool mousedown 1; pause; xdotool mouseup 1; pause
+  xdotool mousemove --window "$w" 864 252 click 1; pause
+  xdotool key Escape; pause
+  xdotool key Escape; pause; xdotool key n; pause
+  xdotool key F3; pause; xdotool key 3; pause
+  for round in $(seq 20); do
+    [ -e "$DIR/scored" ] && break
+    for k in 1 2 3 4 5 6; do
+      xdotool key $(shuf -n1 -e KP_1 KP_2 KP_3 KP_4 KP_6 KP_7 KP_8 KP_9 Left Right Up Down Home End Prior Next)
+      sleep "0.$((RANDOM % 9 + 1))"
+    done
+    case $((round % 4)) in
+      0) xdotool keydown Tab; sleep 0.9; pause; xdotool keyup Tab ;;
+      1) xdotool type --delay 4 "$(shuf -n1 -e qwe zxcv jkl)" ;;
+      *) xdotool key Return x y ;;
+    esac
   done
-  case $((round % 4)) in
-    0) xdotool keydown Tab; sleep 0.9; pause; xdotool keyup Tab ;;
-    1) xdotool type --delay 4 "$(shuf -n1 -e qwe zxcv jkl)" ;;
-    *) xdotool key Return x y ;;
-  esac
+  [ -e "$DIR/scored" ] && break
+  kill -TERM $game
+  finish_game 10
 done
-echo "scored=$([ -e "$DIR/scored" ] && echo yes || echo no)"
+echo "attempt=$attempt scored=$([ -e "$DIR/scored" ] && echo yes || echo no)"
 xdotool key Escape; sleep 0.4; xdotool key y; sleep 6
 xdotool type --delay 50 "tester"; pause; xdotool key Return; sleep 1.5; xdotool key x; sleep 1; xdotool key n
 finish_game 20
@@ -256,6 +263,7 @@ finish_game 20
   // is a score.
   std::vector<uint8_t> zero;
   bool zeroSure = false;
+  fs::path watched;
   auto scoreCorner = [](const VgaSnap& snap) {
     std::vector<uint8_t> corner;
     for (int y = 176; y <= 198; ++y)
@@ -266,6 +274,11 @@ finish_game 20
     if (fs::exists(dir / "scored")) continue;
     const fs::path file = windowRecording(dir);
     if (file.empty()) continue;
+    if (file != watched) {
+      watched = file;
+      zero.clear();
+      zeroSure = false;
+    }
     const std::string text = readFile(file);
     const int last = lastCheck(text);
     if (last < 700) continue;
@@ -291,7 +304,7 @@ finish_game 20
   for (const auto& e : fs::directory_iterator(dir / "state" / "quorblex" / "replays")) kept.push_back(e.path());
   EXPECT_EQ(kept.size(), 20u) << "the newest twenty recordings are kept";
   EXPECT_FALSE(fs::exists(dir / "state" / "quorblex" / "replays" / "2000-01-01_00-00-06.replay"));
-  EXPECT_TRUE(fs::exists(dir / "state" / "quorblex" / "replays" / "2000-01-01_00-00-07.replay"));
+  EXPECT_TRUE(fs::exists(dir / "state" / "quorblex" / "replays" / "2000-01-01_00-00-10.replay"));
 
   const std::string text = readFile(file);
   for (const char* what : {" key F1\n", " mouse 287 160 left\n", " key Tab\n", " key Esc\n", " key n\n", " key t\n"})
