@@ -1,24 +1,69 @@
 #!/usr/bin/env bash
 # Shared by ./play and ./check: installs the Debian packages that are missing,
 # then configures and builds one build tree.
-#   setup.sh BUILD_DIR [extra cmake arguments...]
+#   setup.sh play BUILD_DIR [extra cmake arguments...]   the game and its data
+#   setup.sh check BUILD_DIR [extra cmake arguments...]  everything, with the tests
+#   setup.sh BUILD_DIR [extra cmake arguments...]        as "check"
+# What a build prints goes to BUILD_DIR/build.log; a failed step shows its end.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+case "${1:-}" in
+  play | check) what=$1; shift ;;
+  *) what=check ;;
+esac
+build=$1
+shift
 
-packages=(build-essential cmake pkg-config libsdl2-dev libopenmpt-dev libpng-dev zlib1g-dev
-          scowl console-setup-linux libgtest-dev libbenchmark-dev libxmp-dev xvfb xauth xdotool x11-apps)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}" >&2
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq >&2
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >&2
+# What building and playing the game needs, and what only the tests and
+# benchmarks need besides.
+game_packages=(build-essential cmake pkg-config libsdl2-dev libopenmpt-dev libpng-dev zlib1g-dev
+               scowl console-setup-linux)
+test_packages=(libgtest-dev libbenchmark-dev libxmp-dev xvfb xauth xdotool x11-apps
+               desktop-file-utils appstream man-db lintian dpkg-dev file)
+packages=("${game_packages[@]}")
+[ "$what" = check ] && packages+=("${test_packages[@]}")
+
+if ! command -v dpkg-query >/dev/null 2>&1; then
+  echo "No dpkg here to install packages with. The build needs: ${packages[*]}" \
+       "(or what your system calls them); building with what is there." >&2
+else
+  missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}" >&2
+    sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq >&2
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >&2
+  fi
 fi
 
-build=$1; shift
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-cmake --build "$build" -j"$(nproc)" >&2
+mkdir -p "$build"
+log="$build/build.log"
+: >"$log"
+# Runs one step with its output in the log; on failure shows the log's end.
+step() {
+  local title=$1
+  shift
+  echo "$title" >&2
+  if ! "$@" >>"$log" 2>&1; then
+    tail -n 40 "$log" >&2
+    echo "Failed: $title (the whole output is in $log)" >&2
+    exit 1
+  fi
+}
+
+jobs=$(nproc)
+[ "$jobs" -gt 8 ] && jobs=8
+if [ "$what" = play ]; then
+  # A tree that ./check made keeps its tests; a new one is made without them.
+  testing=()
+  [ -f "$build/CMakeCache.txt" ] || testing=(-DBUILD_TESTING=OFF)
+  step "Configuring $build" cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${testing[@]}" "$@"
+  step "Building the game and its data" cmake --build "$build" -j"$jobs" --target quorblex data
+else
+  step "Configuring $build" cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON "$@"
+  step "Building everything" cmake --build "$build" -j"$jobs"
+fi

@@ -79,7 +79,7 @@ std::string usageText() {
       "A single-player arcade word game: steer Hubert through the drifting letters,\n"
       "collect them into words of three to five letters and bank each word with a star.\n"
       "\n"
-      "The game's switches:\n"
+      "The game's switches (a later one wins; anything else is ignored):\n"
       "  -f        fast speed\n"
       "  -df       turbo speed\n"
       "  -s        no sound effects\n"
@@ -92,7 +92,7 @@ std::string usageText() {
     else left += "  ";
     text += left + std::string(spec.help) + "\n";
   }
-  return text;
+  return text + usageDetails();
 }
 
 void readHostOptions(int argc, char** argv) {

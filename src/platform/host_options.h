@@ -49,7 +49,9 @@ std::optional<std::string> hostOption(std::string_view name);
 // The arguments of this run that are not the host's (the game's switches).
 const std::vector<std::string>& gameArguments();
 
-// The usage that --help prints.
+// The usage that --help prints (and the man page is made from).
 std::string usageText();
+// Its end: the keys, the files, the environment and the exit statuses.
+std::string usageDetails();
 
 }  // namespace host

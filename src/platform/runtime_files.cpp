@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/data_folder.h"
 #include "platform/machine.h"
 
 namespace {
@@ -85,9 +86,11 @@ int dosError(int err, const std::string& hostPath) {
   }
 }
 
-// Opens for reading; a folder is no file to DOS (access denied).
-int openForReading(const std::string& hostPath, int& fd) {
-  if (hostPath.empty()) return DOS_PATH_NOT_FOUND;
+// Opens for reading; a folder is no file to DOS (access denied). A data file
+// missing from the current folder is read from the data folder.
+int openForReading(const std::string& dosHost, int& fd) {
+  if (dosHost.empty()) return DOS_PATH_NOT_FOUND;
+  const std::string hostPath = host::readableHostPath(dosHost);
   fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return dosError(errno, hostPath);
   struct stat st;

@@ -1,5 +1,6 @@
 // The speaker and the music kit's four calls, in front of the audio stream.
 #include "platform/audio.h"
+#include "platform/data_folder.h"
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/runtime_files.h"
@@ -27,7 +28,7 @@ int hostMusicPlayFile(std::string_view name, int device, int rate, int option, i
   if (!host::audio::musicPlaying()) {
     std::string path = dosHostPath(name);
     // A name that stands for no host path cannot be loaded.
-    result = path.empty() ? 1 : host::audio::musicStart(host::machine().now(), path);
+    result = path.empty() ? 1 : host::audio::musicStart(host::machine().now(), host::readableHostPath(path));
   }
   host::logEvent("music play " + std::string(name) + " " + std::to_string(device) + " " +
                  std::to_string(rate) + " " + std::to_string(option) + " " + std::to_string(mode) +

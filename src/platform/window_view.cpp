@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "host.h"
+#include "window_identity.h"
 
 namespace host {
 
@@ -32,6 +33,7 @@ SDL_Window* WindowView::makeWindow() {
   SDL_Window* window = SDL_CreateWindow(title_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_,
                                         height_, SDL_WINDOW_RESIZABLE);
   if (window) SDL_SetWindowMinimumSize(window, 320, 240);
+  dressWindow(window);
   return window;
 }
 

@@ -207,8 +207,9 @@ std::string snapAt(int64_t retrace, const std::string& name) {
 // that walk's run. The walk of one seed is the same on every run; trying a
 // handful keeps a test from hanging on one seed's luck.
 template <typename Wanted>
-std::pair<uint32_t, GameRun> firstWalk(const std::vector<std::string>& args, int64_t endRetrace, Wanted wanted) {
-  for (uint32_t seed = 1; seed <= 12; ++seed) {
+std::pair<uint32_t, GameRun> firstWalk(const std::vector<std::string>& args, int64_t endRetrace, Wanted wanted,
+                                       uint32_t firstSeed = 1) {
+  for (uint32_t seed = firstSeed; seed < firstSeed + 12; ++seed) {
     RunOptions o;
     o.args = args;
     o.seed = seed;
@@ -224,7 +225,11 @@ std::pair<uint32_t, GameRun> firstWalk(const std::vector<std::string>& args, int
 TEST(GameWord, AStarAcceptsTheWholeWordForItsLetterValues) {
   Glyphs glyphs;
   ASSERT_TRUE(glyphs.loaded());
-  auto [seed, first] = firstWalk({"-f"}, 30000, [](const GameRun& r) { return !wordFlashes(tones(r)).empty(); });
+  // From seed 13 on: the one earlier walk with a flash (seed 9) touches a
+  // star while the word line holds a single letter, which is not the case
+  // this test is about.
+  auto [seed, first] = firstWalk(
+      {"-f"}, 30000, [](const GameRun& r) { return !wordFlashes(tones(r)).empty(); }, 13);
   ASSERT_NE(seed, 0u) << "no walk got a word accepted";
   std::vector<Tone> t = tones(first);
   std::vector<std::size_t> flashes = wordFlashes(t);

@@ -62,6 +62,10 @@ GameRun runGame(const RunOptions& options) {
   env["QUORBLEX_DRIVE_C"] = run.driveC.string();
   env["QUORBLEX_SEED"] = std::to_string(options.seed);
   if (options.captureWav) env["QUORBLEX_WAV"] = run.wav.string();
+  // The data files come from the run's folder alone, never from an
+  // installed copy that happens to be on this machine.
+  fs::path workDir = options.workDir.empty() ? fs::path(QUORBLEX_DATA_DIR) : options.workDir;
+  env["QUORBLEX_DATA"] = workDir.string();
   for (const auto& [k, v] : options.env) env[k] = v;
 
   std::vector<std::string> envStrings;
@@ -69,14 +73,14 @@ GameRun runGame(const RunOptions& options) {
   std::vector<char*> envp;
   for (auto& s : envStrings) envp.push_back(s.data());
   envp.push_back(nullptr);
-  std::vector<std::string> argStrings{QUORBLEX_BINARY};
+  std::vector<std::string> argStrings{options.program.empty() ? std::string(QUORBLEX_BINARY)
+                                                              : options.program.string()};
   argStrings.insert(argStrings.end(), options.args.begin(), options.args.end());
   std::vector<char*> argv;
   for (auto& s : argStrings) argv.push_back(s.data());
   argv.push_back(nullptr);
 
   fs::path outPath = run.dir / "stdout.txt", errPath = run.dir / "stderr.txt";
-  fs::path workDir = options.workDir.empty() ? fs::path(QUORBLEX_DATA_DIR) : options.workDir;
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {

@@ -32,8 +32,11 @@ struct RunOptions {
   std::optional<std::string> settings = std::string("sound=\r\noff\r\n");
   // Drive C to use; empty: a fresh folder of this run.
   fs::path driveC;
-  // Folder the program runs in; empty: the data folder of the build.
+  // Folder the program runs in; empty: the data folder of the build. It is
+  // also QUORBLEX_DATA unless env sets that ("" for none).
   fs::path workDir;
+  // The program to run; empty: the one this build made.
+  fs::path program;
   bool captureWav = false;
   uint32_t seed = 1;
 };

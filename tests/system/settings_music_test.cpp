@@ -178,6 +178,9 @@ const GameRun& musicRun() {
     RunOptions o;
     o.settings = std::nullopt;
     o.captureWav = true;
+    // A walk in which no letters make a bad word before the quit, whose
+    // message would hold up the Esc past its retrace.
+    o.seed = 3;
     o.script = std::string("at 5 key 1\n") + START_GAME +
                "at 500 key F2\n"
                "at 700 key F2\n"

@@ -29,6 +29,7 @@ class PlatformFiles : public testing::Test {
   void TearDown() override {
     fs::current_path(oldCwd_);
     unsetenv("QUORBLEX_DRIVE_C");
+    unsetenv("QUORBLEX_DATA");
     fs::remove_all(root_);
   }
   std::string driveC() const { return (root_ / "drive_c").string(); }
@@ -43,6 +44,39 @@ class PlatformFiles : public testing::Test {
   }
   fs::path root_, oldCwd_;
 };
+
+// A data file is read from the current folder first, else from the data
+// folder (QUORBLEX_DATA here); drive C and writes never use the data folder.
+TEST_F(PlatformFiles, ReadsMissingHereComeFromTheDataFolder) {
+  fs::create_directories(root_ / "data");
+  setenv("QUORBLEX_DATA", (root_ / "data").c_str(), 1);
+  put(root_ / "data" / "quorblex.w3", "installed\r\n");
+  put(root_ / "data" / "quorblex.w4", "installed\r\n");
+  put(root_ / "data" / "quorblex.cfg", "installed\r\n");
+  put(root_ / "cwd" / "quorblex.w4", "here\r\n");
+  auto firstLine = [](std::string_view dosName, int& err) {
+    TextFile file;
+    std::string line;
+    err = file.openRead(dosName);
+    if (err == 0) file.readLine(line);
+    return line;
+  };
+  int err = -1;
+  EXPECT_EQ(firstLine("quorblex.w3", err), "installed") << "a file missing here comes from the data folder";
+  EXPECT_EQ(err, 0);
+  EXPECT_EQ(firstLine("QUORBLEX.W4", err), "here") << "the current folder's file wins";
+  firstLine("quorblex.w5", err);
+  EXPECT_EQ(err, 2) << "missing from both: file not found, as before";
+  firstLine("c:\\quorblex.cfg", err);
+  EXPECT_EQ(err, 2) << "a file of drive C never comes from the data folder";
+
+  TextFile out;
+  ASSERT_EQ(out.create("quorblex.cfg"), 0);
+  out.writeLine("new");
+  ASSERT_EQ(out.close(), 0);
+  EXPECT_EQ(get(root_ / "cwd" / "quorblex.cfg"), "new\r\n") << "a write goes to the current folder";
+  EXPECT_EQ(get(root_ / "data" / "quorblex.cfg"), "installed\r\n") << "the data folder's file is untouched";
+}
 
 TEST_F(PlatformFiles, DosPathsMapOntoTheHost) {
   const std::string c = driveC();

@@ -76,6 +76,28 @@ TEST(WordListFiles, GeneratedListsAreSortedDosTextWithinCapacity) {
   }
 }
 
+// The project's exclusion list, as make_words reads it.
+std::set<std::string> excludedWords(const fs::path& path) {
+  std::set<std::string> words;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) {
+    line = line.substr(0, line.find('#'));
+    if (!line.empty()) words.insert(line);
+  }
+  return words;
+}
+
+TEST(WordListFiles, NoExcludedWordIsInTheGeneratedLists) {
+  std::set<std::string> excluded =
+      excludedWords(fs::path(QUORBLEX_SOURCE_DIR) / "tools/make_words/excluded_words.txt");
+  ASSERT_GT(excluded.size(), 50u) << "the exclusion list was not read";
+  for (const ListFile& list : LISTS) {
+    fs::path path = fs::path(QUORBLEX_DATA_DIR) / ("quorblex.w" + std::to_string(list.length));
+    for (const std::string& w : dosLines(readFile(path), path.filename()))
+      EXPECT_FALSE(excluded.count(w)) << w << " in " << path.filename() << " is on the exclusion list";
+  }
+}
+
 // A scowl folder of its own for make_words, in the test's temporary folder.
 class MakeWords : public testing::Test {
  protected:
@@ -92,9 +114,10 @@ class MakeWords : public testing::Test {
   void write(const std::string& variety, int size, const std::string& text) {
     std::ofstream(root_ / "scowl" / (variety + "." + std::to_string(size)), std::ios::binary) << text;
   }
-  int run(const fs::path& scowl) {
+  int run(const fs::path& scowl, const std::string& excluded = "") {
     std::string cmd = std::string(QUORBLEX_TOOLS_DIR) + "/make_words '" + (root_ / "out").string() +
-                      "' '" + scowl.string() + "' >'" + (root_ / "log").string() + "' 2>&1";
+                      "' '" + scowl.string() + "'" + (excluded.empty() ? "" : " '" + excluded + "'") +
+                      " >'" + (root_ / "log").string() + "' 2>&1";
     int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -117,6 +140,26 @@ TEST_F(MakeWords, KeepsOnlyPlainLowerCaseWordsOfThreeToFiveLetters) {
   EXPECT_EQ(list(3), (std::vector<std::string>{"cat"}));
   EXPECT_EQ(list(4), (std::vector<std::string>{"fern", "gray"}));
   EXPECT_EQ(list(5), (std::vector<std::string>{"frogs", "zebra"}));
+}
+
+TEST_F(MakeWords, LeavesOutTheExcludedWordsAndGivesTheirPlacesToOthers) {
+  // A full three-letter list of size 10 and one spare word of size 20: an
+  // excluded word takes no place, so the spare one gets in.
+  std::string words10;
+  for (int i = 0; i < 3000; ++i) words10 += std::string{char('a' + i / 676), char('a' + i / 26 % 26), char('a' + i % 26)} + "\n";
+  write("english-words", 10, words10 + "fern\nrude\nzebra\nvulgr\n");
+  write("english-words", 20, "zzz\n");
+  std::ofstream(root_ / "excluded.txt") << "# a comment\naaa  # after a word\n\n  rude\nvulgr\r\n";
+  ASSERT_EQ(run(root_ / "scowl", (root_ / "excluded.txt").string()), 0) << log();
+  std::vector<std::string> three = list(3);
+  EXPECT_EQ(three.size(), 3000u);
+  EXPECT_EQ(three.front(), "aab") << "an excluded word is in the list";
+  EXPECT_EQ(three.back(), "zzz") << "the excluded word's place was not given to the next word";
+  EXPECT_EQ(list(4), (std::vector<std::string>{"fern"}));
+  EXPECT_EQ(list(5), (std::vector<std::string>{"zebra"}));
+
+  EXPECT_NE(run(root_ / "scowl", (root_ / "missing.txt").string()), 0) << "a missing exclusion file";
+  EXPECT_NE(log().find("missing.txt"), std::string::npos) << log();
 }
 
 TEST_F(MakeWords, AFullListKeepsTheWordsOfTheSmallestSizes) {

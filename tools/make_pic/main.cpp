@@ -1,6 +1,9 @@
-// make_pic OUT_DIR: draws the game's art and writes OUT_DIR/quorblex.pic, the
-// picture file of 153 sprites, and OUT_DIR/quorblex_sprites.png, a contact
-// sheet of them for review.
+// make_pic OUT_DIR [ICON_DIR]: draws the game's art and writes
+// OUT_DIR/quorblex.pic, the picture file of 153 sprites,
+// OUT_DIR/quorblex_sprites.png, a contact sheet of them for review, and
+// OUT_DIR/quorblex_icon.png, the window's icon. With ICON_DIR it also writes
+// the program's icons there, ICON_DIR/quorblex-SIZE.png for every size of the
+// icon theme.
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -9,6 +12,7 @@
 #include "make_pic/contact_sheet.h"
 #include "make_pic/glyphs.h"
 #include "make_pic/hero.h"
+#include "make_pic/icons.h"
 
 namespace {
 
@@ -29,8 +33,8 @@ std::vector<art::SpriteImage> allRecords() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_pic OUT_DIR\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: make_pic OUT_DIR [ICON_DIR]\n");
     return 2;
   }
   std::string dir = argv[1];
@@ -51,5 +55,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "make_pic: cannot write %s\n", sheetPath.c_str());
     return 1;
   }
+
+  // The icons show the hero standing (frame 12 of walking down).
+  const art::SpriteImage standing = art::drawHeroDown(12);
+  std::vector<std::pair<std::string, int>> icons = {{dir + "/quorblex_icon.png", 64}};
+  if (argc == 3)
+    for (int size : art::ICON_SIZES)
+      icons.emplace_back(std::string(argv[2]) + "/quorblex-" + std::to_string(size) + ".png", size);
+  for (const auto& [path, size] : icons)
+    if (!art::writeIcon(path, standing, size)) {
+      std::fprintf(stderr, "make_pic: cannot write %s\n", path.c_str());
+      return 1;
+    }
   return 0;
 }
