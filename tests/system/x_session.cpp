@@ -43,7 +43,12 @@ XRun underX(const std::string& body, const fs::path& dir) {
                         << "}\n"
                         << body;
   const fs::path log = run.dir / "log.txt";
-  const std::string command = "timeout 300 xvfb-run -a -s '-screen 0 1024x768x24' bash '" +
+  // xvfb-run -a takes the first free display from its start number on; test
+  // processes that start at once from the same number can take the same
+  // one, so each starts its search somewhere else.
+  const int start = 100 + static_cast<int>((getpid() * 7919u + std::rand()) % 5000);
+  const std::string command = "timeout 300 xvfb-run -a -n " + std::to_string(start) +
+                              " -s '-screen 0 1024x768x24' bash '" +
                               script.string() + "' > '" + log.string() + "' 2>&1";
   std::system(command.c_str());
   run.log = readFile(log);
