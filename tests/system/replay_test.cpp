@@ -236,6 +236,8 @@ for attempt in 1 2 3 4; do
   xdotool key Escape; pause
   xdotool key Escape; pause; xdotool key n; pause
   xdotool key F3; pause; xdotool key 3; pause
+  xdotool key Up; xdotool keydown Tab; sleep 1.2; xdotool keyup Tab; pause
+  xdotool type --delay 4 "qwerty"; pause
   for round in $(seq 20); do
     [ -e "$DIR/scored" ] && break
     for k in 1 2 3 4 5 6; do
@@ -307,8 +309,11 @@ finish_game 20
   EXPECT_TRUE(fs::exists(dir / "state" / "quorblex" / "replays" / "2000-01-01_00-00-10.replay"));
 
   const std::string text = readFile(file);
-  for (const char* what : {" key F1\n", " mouse 287 160 left\n", " key Tab\n", " key Esc\n", " key n\n", " key t\n"})
+  for (const char* what : {" key F1\n", " mouse 287 160 left\n", " key Esc\n", " key n\n", " key q\n", " key t\n"})
     EXPECT_NE(text.find(what), std::string::npos) << "the recording holds" << what;
+  int tabs = 0;
+  for (std::size_t at = text.find(" key Tab\n"); at != std::string::npos; at = text.find(" key Tab\n", at + 1)) ++tabs;
+  EXPECT_GE(tabs, 3) << "a held Tab repeats";
   EXPECT_NE(text.find("\n# exit game 0 "), std::string::npos);
 
   GameRun again = replay(text);
