@@ -81,7 +81,8 @@ std::string replaysFolder() {
 }
 
 // Drive C's folders and files as they are now, in name order; symbolic links
-// are not followed. False when it is too large to record.
+// are not followed. False when it is too large to record or a file of it
+// cannot be read.
 bool snapshotDriveC(std::vector<ReplayEntry>& entries) {
   const fs::path root = driveCFolder();
   std::error_code ec;
@@ -96,6 +97,7 @@ bool snapshotDriveC(std::vector<ReplayEntry>& entries) {
       entry.folder = true;
     } else if (fs::is_regular_file(st)) {
       std::ifstream in(it->path(), std::ios::binary);
+      if (!in) return false;
       std::ostringstream bytes;
       bytes << in.rdbuf();
       entry.bytes = bytes.str();
@@ -149,7 +151,7 @@ void startRecording(const std::string& explicitPath) {
   if (whole) file = path.empty() ? newReplayFile(path) : std::fopen(path.c_str(), "w");
   if (!file) {
     const std::string why = whole ? "cannot write " + (path.empty() ? replaysFolder() : path)
-                                  : "drive C holds too much to record";
+                                  : "drive C is too large or holds a file that cannot be read";
     if (!explicitPath.empty()) stopAtStart(2, "cannot record: " + why);
     std::fprintf(stderr, "quorblex: this run is not recorded: %s\n", why.c_str());
     return;

@@ -9,9 +9,9 @@
 #include <algorithm>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <future>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -203,9 +203,11 @@ fs::path windowRecording(const fs::path& dir) {
 // The last checked retrace of a replay, 0 when none is there yet.
 int lastCheck(const std::string& text) {
   int last = 0;
-  std::smatch m;
-  for (const std::string& l : linesOf(text))
-    if (std::regex_match(l, m, std::regex("at (\\d+) check [0-9a-f]+"))) last = std::stoi(m[1]);
+  for (const std::string& l : linesOf(text)) {
+    int n = 0;
+    char hex[9];
+    if (std::sscanf(l.c_str(), "at %d check %8[0-9a-f]", &n, hex) == 2) last = n;
+  }
   return last;
 }
 
@@ -227,7 +229,7 @@ pause() { sleep "0.$((RANDOM % 4))$((RANDOM % 10))"; }
 # another one started (a fresh recording with a fresh seed).
 for attempt in 1 2 3 4; do
   start_game -df
-  w=$(timeout 30 xdotool search --sync --name '^Quorblexia$' | head -n 1)
+  find_window; w=$window
   xdotool windowfocus --sync "$w"
   sleep 3.6; xdotool key space; sleep 2.6; xdotool key space; sleep 0.8
   xdotool key F1; pause; xdotool key Down Down; pause
@@ -255,8 +257,8 @@ for attempt in 1 2 3 4; do
   finish_game 10
 done
 echo "attempt=$attempt scored=$([ -e "$DIR/scored" ] && echo yes || echo no)"
-xdotool key Escape; sleep 0.4; xdotool key y; sleep 6
-xdotool type --delay 50 "tester"; pause; xdotool key Return; sleep 1.5; xdotool key x; sleep 1; xdotool key n
+xdotool key Escape; sleep 0.4; xdotool key y; sleep 9
+xdotool type --delay 80 "tester"; pause; xdotool key Return; sleep 1.5; xdotool key x; sleep 1; xdotool key n
 finish_game 20
 )sh";
   auto session = std::async(std::launch::async, [&] { return underX(body, dir); });
@@ -319,17 +321,17 @@ finish_game 20
   GameRun again = replay(text);
   EXPECT_EQ(again.status, 0) << "every check matched and the game ended as it did in the window\n" << again.err;
   const std::string table = readFile(dir / "drive_c" / "zentrova" / "quorblex" / "quorblex.top");
-  EXPECT_NE(table.find("TESTER"), std::string::npos) << "the name went into the table";
+  EXPECT_NE(table.find("TESTER"), std::string::npos) << "the name went into the table\n" << run.log << dir;
   EXPECT_EQ(readFile(again.capture / "drive_c" / "zentrova" / "quorblex" / "quorblex.top"), table)
       << "the replay wrote the same high-score table";
-  fs::remove_all(dir);
+  if (!HasFailure()) fs::remove_all(dir);
 }
 
 TEST(WindowReplay, TheWindowShowsAReplayInRealTimeAndAKeyEndsIt) {
   if (!haveXTools()) GTEST_SKIP() << "xvfb-run, perl or xdotool is missing";
   XRun run = underX(R"sh(
 start_game --record "$DIR/short.replay"
-w=$(timeout 30 xdotool search --sync --name '^Quorblexia$' | head -n 1)
+find_window; w=$window
 xdotool windowfocus --sync "$w"
 sleep 3.4; xdotool key space; sleep 2.3; xdotool key space; sleep 0.7
 xdotool key Left; sleep 0.3; xdotool key Escape; sleep 0.2; xdotool key y
@@ -341,7 +343,7 @@ finish_game 30
 echo "replayed_ms=$(( ($(date +%s%N) - began) / 1000000 ))"
 cp "$DIR/err.txt" "$DIR/replay_err.txt"
 start_game --replay "$DIR/short.replay"
-w=$(timeout 30 xdotool search --sync --name '^Quorblexia$' | head -n 1)
+find_window; w=$window
 xdotool windowfocus --sync "$w"
 sleep 1.5; xdotool key a
 finish_game 10
@@ -349,11 +351,10 @@ ls "$DIR/state/quorblex/replays" 2>/dev/null | wc -l | sed 's/^/recordings=/'
 )sh");
   const std::string text = readFile(run.dir / "short.replay");
   ASSERT_NE(text.find("\n# exit game 0 "), std::string::npos) << run.log << text;
-  std::smatch m;
-  ASSERT_TRUE(std::regex_search(text, m, std::regex("# exit game 0 (\\d+)")));
-  const double recordedMs = std::stod(m[1]) / 1e6;
-  ASSERT_TRUE(std::regex_search(run.log, m, std::regex("replayed_ms=(\\d+)"))) << run.log;
-  const double replayedMs = std::stod(m[1]);
+  const double recordedMs = std::stod(text.substr(text.find("\n# exit game 0 ") + 15)) / 1e6;
+  const std::size_t at = run.log.find("replayed_ms=");
+  ASSERT_NE(at, std::string::npos) << run.log;
+  const double replayedMs = std::stod(run.log.substr(at + 12));
   EXPECT_EQ(readFile(run.dir / "replay_err.txt"), "") << "the window's replay stayed in step";
   EXPECT_GT(replayedMs, recordedMs) << "the window plays the replay in real time";
   EXPECT_LT(replayedMs, recordedMs + 8000) << run.log;

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <regex>
+#include <cstdio>
 
 bool haveCommand(const std::string& name) {
   return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
@@ -35,6 +35,13 @@ XRun underX(const std::string& body, const fs::path& dir) {
                         << "  for i in $(seq 200); do [ -e \"$DIR/pid\" ] && break; sleep 0.05; done\n"
                         << "  game=$(cat \"$DIR/pid\" 2>/dev/null || echo $wrapper)\n"
                         << "}\n"
+                        << "find_window() {\n"
+                        << "  for i in 1 2 3 4 5 6; do\n"
+                        << "    window=$(timeout 30 xdotool search --sync --name '^Quorblexia$' 2>/dev/null | head -n 1)\n"
+                        << "    [ -n \"$window\" ] && return\n"
+                        << "    sleep 0.5\n"
+                        << "  done\n"
+                        << "}\n"
                         << "finish_game() {\n"
                         << "  timeout \"$1\" tail --pid=$game -f /dev/null || kill -KILL $game\n"
                         << "  wait $wrapper\n"
@@ -52,10 +59,13 @@ XRun underX(const std::string& body, const fs::path& dir) {
                               script.string() + "' > '" + log.string() + "' 2>&1";
   std::system(command.c_str());
   run.log = readFile(log);
-  std::smatch m;
-  if (std::regex_search(run.log, m, std::regex("status=(\\d+) signal=(\\d+)"))) {
-    run.status = std::stoi(m[1]);
-    run.signal = std::stoi(m[2]);
+  // The first "status=N signal=M" line finish_game printed.
+  if (const std::size_t at = run.log.find("status="); at != std::string::npos) {
+    int status = -1, signal = -1;
+    if (std::sscanf(run.log.c_str() + at, "status=%d signal=%d", &status, &signal) == 2) {
+      run.status = status;
+      run.signal = signal;
+    }
   }
   return run;
 }

@@ -18,7 +18,9 @@ struct XRun {
 // The script has a folder of its own in $DIR, with drive C in
 // $DIR/drive_c (music off) and the state folder in $DIR/state; start_game
 // [ARG...] starts the game with those arguments in the background (its
-// process id in $game) and finish_game SECONDS waits for it and prints how
+// process id in $game), find_window puts its window's id in $window (a
+// search can meet a window that goes away at once, so it tries again), and
+// finish_game SECONDS waits for it and prints how
 // it ended: its exit status, or the signal that killed it, told apart (a
 // shell cannot).
 // The folder is dir when given, else a fresh one.
