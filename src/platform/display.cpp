@@ -1,5 +1,7 @@
 // What the display shows: the graphics page through the DAC, or the text
 // screen drawn with the 8 x 16 font in 9 x 16 cells.
+#include <zlib.h>
+
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/vga_tables.h"
@@ -58,6 +60,37 @@ void renderDisplay(std::vector<uint32_t>& rgb, int& width, int& height) {
     rgb.resize(720 * 400);
     renderText(s, rgb.data());
   }
+}
+
+namespace {
+uLong toneCheck = crc32(0, nullptr, 0);
+}  // namespace
+
+void noteToneChange(Nanos t, uint16_t hz) {
+  const uint8_t change[10] = {
+      static_cast<uint8_t>(t),       static_cast<uint8_t>(t >> 8),  static_cast<uint8_t>(t >> 16),
+      static_cast<uint8_t>(t >> 24), static_cast<uint8_t>(t >> 32), static_cast<uint8_t>(t >> 40),
+      static_cast<uint8_t>(t >> 48), static_cast<uint8_t>(t >> 56), static_cast<uint8_t>(hz),
+      static_cast<uint8_t>(hz >> 8)};
+  toneCheck = crc32(toneCheck, change, sizeof change);
+}
+
+uint32_t displayAndToneCheck() {
+  const HostState& s = state();
+  uLong sum = crc32(0, &s.mode, 1);
+  if (s.mode == VIDEO_MODE_GRAPHICS) {
+    sum = crc32(sum, VIDEO_PAGE, sizeof VIDEO_PAGE);
+  } else {
+    for (const auto& row : s.text)
+      for (const TextCell& cell : row) {
+        const uint8_t bytes[2] = {cell.character, cell.attribute};
+        sum = crc32(sum, bytes, 2);
+      }
+  }
+  sum = crc32(sum, &s.dac[0][0], sizeof s.dac);
+  const uint8_t tones[4] = {static_cast<uint8_t>(toneCheck), static_cast<uint8_t>(toneCheck >> 8),
+                            static_cast<uint8_t>(toneCheck >> 16), static_cast<uint8_t>(toneCheck >> 24)};
+  return static_cast<uint32_t>(crc32(sum, tones, 4));
 }
 
 std::vector<std::string> textScreenLines() {

@@ -16,7 +16,9 @@
 // Chooses and starts the machine (QUORBLEX_MACHINE=virtual selects the
 // virtual one). Calling any other host function first starts the virtual
 // machine with no script and no capture, which is what unit tests rely on.
-void hostStart(int argc, char** argv);
+// A replay (--replay FILE) hands the game the recorded switches in place of
+// argc and argv.
+void hostStart(int& argc, char**& argv);
 
 // Ends the program with this exit status, at once: flushes the event log,
 // the captured sound and the standard streams, closes the window.

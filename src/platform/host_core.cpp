@@ -10,6 +10,7 @@
 #include "platform/host.h"
 #include "platform/host_options.h"
 #include "platform/machine.h"
+#include "platform/replay_session.h"
 #include "platform/vga_tables.h"
 
 namespace host {
@@ -61,20 +62,23 @@ int64_t nextRetraceAfter(Nanos t) {
 
 }  // namespace host
 
-void hostStart(int argc, char** argv) {
+void hostStart(int& argc, char**& argv) {
   host::readHostOptions(argc, argv);
   // The credit lines are copied to standard output; a reader that went away
   // must not kill the program with SIGPIPE.
   std::signal(SIGPIPE, SIG_IGN);
   const char* choice = std::getenv("QUORBLEX_MACHINE");
   bool useVirtual = choice && std::strcmp(choice, "virtual") == 0;
+  host::startReplays(argc, argv, !useVirtual);
   host::currentMachine() = useVirtual ? host::makeVirtualMachine() : host::makeWindowMachine();
+  host::startRecording(!useVirtual);
 }
 
 void hostExit(int status) {
   static bool exiting = false;
   if (!exiting) {
     exiting = true;
+    status = host::finishReplays(status, host::machine().now());
     host::logEvent("exit " + std::to_string(status));
     host::machine().finish(status);
   }

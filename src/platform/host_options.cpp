@@ -24,6 +24,9 @@ constexpr OptionSpec SPECS[] = {
     {"no-pause", "", "go on while the window is left"},
     {"music-volume", "N", "music volume 0..100"},
     {"effects-volume", "N", "sound effects volume 0..100"},
+    {"record", "FILE", "record this run into FILE (the window records every run by default)"},
+    {"no-record", "", "do not record this run"},
+    {"replay", "FILE", "play the run recorded in FILE again, on a copy of its drive C"},
 };
 
 ParsedOptions& runOptions() {
@@ -56,7 +59,10 @@ ParsedOptions parseOptions(int argc, char** argv) {
   };
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
-    if (arg.size() < 3 || arg.substr(0, 2) != "--") continue;  // the game's, or nobody's
+    if (arg.size() < 3 || arg.substr(0, 2) != "--") {  // the game's, or nobody's
+      parsed.rest.emplace_back(arg);
+      continue;
+    }
     std::string_view body = arg.substr(2);
     std::size_t equals = body.find('=');
     std::string_view name = body.substr(0, equals);
@@ -119,5 +125,7 @@ void readHostOptions(int argc, char** argv) {
 }
 
 std::optional<std::string> hostOption(std::string_view name) { return runOptions().find(name); }
+
+const std::vector<std::string>& gameArguments() { return runOptions().rest; }
 
 }  // namespace host

@@ -32,6 +32,8 @@ struct ParsedOptions {
   std::string error;
   // name -> value ("" for a flag), last one given wins.
   std::vector<std::pair<std::string, std::string>> given;
+  // The arguments that are no host option nor an option's value, in order.
+  std::vector<std::string> rest;
   std::optional<std::string> find(std::string_view name) const;
 };
 
@@ -43,6 +45,9 @@ void readHostOptions(int argc, char** argv);
 
 // The value given for an option in this run ("" for a flag), or nothing.
 std::optional<std::string> hostOption(std::string_view name);
+
+// The arguments of this run that are not the host's (the game's switches).
+const std::vector<std::string>& gameArguments();
 
 // The usage that --help prints (and the man page is made from).
 std::string usageText();

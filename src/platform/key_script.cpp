@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/key_codes.h"
@@ -144,6 +145,19 @@ std::string parseLine(std::string_view line, std::vector<ScriptEvent>& out) {
     out.push_back(event);
     return "";
   }
+  if (what == "check") {
+    event.kind = ScriptEvent::CHECK;
+    std::string_view hex = words.next();
+    uint32_t value = 0;
+    auto [end, ec] = std::from_chars(hex.data(), hex.data() + hex.size(), value, 16);
+    if (hex.empty() || hex.size() > 8 || ec != std::errc() || end != hex.data() + hex.size() ||
+        hex.front() == '-' || hex.front() == '+')
+      return "check needs 1 to 8 hex digits";
+    event.check = value;
+    if (!words.done()) return "more after the check";
+    out.push_back(event);
+    return "";
+  }
   if (what == "close" || what == "end") {
     event.kind = what == "close" ? ScriptEvent::CLOSE : ScriptEvent::END;
     if (!words.done()) return "more after " + std::string(what);
@@ -153,7 +167,40 @@ std::string parseLine(std::string_view line, std::vector<ScriptEvent>& out) {
   return what.empty() ? "an event is missing" : "unknown event \"" + std::string(what) + "\"";
 }
 
+std::string keyWords(uint8_t ascii, uint8_t scan) {
+  for (const auto& nk : NAMED_KEYS)
+    if (nk.ascii == ascii && (ascii != 0 || nk.scan == scan)) return nk.name;
+  if (ascii == 0) return "ext " + std::to_string(scan);
+  if (ascii > ' ' && ascii < 127) return std::string(1, static_cast<char>(ascii));
+  return "code " + std::to_string(ascii);
+}
+
 }  // namespace
+
+std::string formatScriptEvent(const ScriptEvent& e) {
+  std::string line = "at " + std::to_string(e.retrace) + " ";
+  static const char* const BUTTONS[4] = {"none", "left", "right", "both"};
+  switch (e.kind) {
+    case ScriptEvent::KEY: return line + "key " + keyWords(e.ascii, e.scan);
+    case ScriptEvent::MOUSE:
+      return line + "mouse " + std::to_string(e.x) + " " + std::to_string(e.y) + " " +
+             BUTTONS[e.buttons & 3];
+    case ScriptEvent::SNAP: return line + "snap " + e.name;
+    case ScriptEvent::CHECK: {
+      char hex[9];
+      std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(e.check));
+      return line + "check " + hex;
+    }
+    case ScriptEvent::CLOSE: return line + "close";
+    case ScriptEvent::END: return line + "end";
+  }
+  return line;
+}
+
+bool parseScriptLine(std::string_view line, std::vector<ScriptEvent>& events, std::string& error) {
+  error = parseLine(line, events);
+  return error.empty();
+}
 
 bool parseKeyScript(std::string_view text, std::vector<ScriptEvent>& events, std::string& error) {
   events.clear();

@@ -90,6 +90,22 @@ Machine& machine();
 // the folder is there afterwards.
 bool makeHostFolders(const std::string& path);
 
+// The host folder that stands for drive C now (it may not exist yet).
+std::string driveCFolder();
+
+// A checksum of what the display shows (the mode, the page or the text
+// screen, the DAC) and of every speaker tone change so far with its time:
+// a replay compares it with the recorded run's.
+uint32_t displayAndToneCheck();
+// Adds a speaker change at game time t to the tones' running checksum.
+void noteToneChange(Nanos t, uint16_t hz);
+
+// The seed a run starts the random numbers with: QUORBLEX_SEED when it is a
+// decimal number 0..4294967295, else one taken from the clock.
+uint32_t chooseSeed();
+// Makes hostRandomize() seed with this value (a recorded or replayed run).
+void fixSeed(uint32_t seed);
+
 std::unique_ptr<Machine> makeVirtualMachine();
 std::unique_ptr<Machine> makeWindowMachine();
 

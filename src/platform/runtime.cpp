@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "platform/host.h"
@@ -11,6 +12,7 @@
 namespace {
 
 std::size_t heapCap = 0;
+std::optional<uint32_t> fixedSeed;
 std::size_t heapUsed = 0;
 
 // Every block stays reachable from here until the process ends (the list
@@ -77,17 +79,22 @@ bool host::parseSeed(const char* text, uint32_t& seed) {
   return true;
 }
 
-void hostRandomize() {
+namespace host {
+
+uint32_t chooseSeed() {
   // QUORBLEX_SEED, when it is a number, seeds the generator; otherwise the
   // clock does. (The virtual machine refuses a seed that is not a number
   // before the program starts.)
-  if (uint32_t seed = 0; host::parseSeed(std::getenv("QUORBLEX_SEED"), seed)) {
-    generator.seed(seed);
-    return;
-  }
+  if (uint32_t seed = 0; parseSeed(std::getenv("QUORBLEX_SEED"), seed)) return seed;
   auto ticks = std::chrono::system_clock::now().time_since_epoch().count();
-  generator.seed(static_cast<uint32_t>(ticks ^ (ticks >> 32)));
+  return static_cast<uint32_t>(ticks ^ (ticks >> 32));
 }
+
+void fixSeed(uint32_t seed) { fixedSeed = seed; }
+
+}  // namespace host
+
+void hostRandomize() { generator.seed(fixedSeed ? *fixedSeed : host::chooseSeed()); }
 
 void hostRandomSeed(uint32_t seed) { generator.seed(seed); }
 

@@ -42,7 +42,9 @@ constexpr int DOS_NOT_OPEN = 103;
 constexpr int DOS_NOT_FOR_INPUT = 104;
 constexpr int DOS_NOT_FOR_OUTPUT = 105;
 
-std::string driveCFolder() {
+}  // namespace
+
+std::string host::driveCFolder() {
   if (const char* c = std::getenv("QUORBLEX_DRIVE_C"); c && *c) return c;
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
     return std::string(xdg) + "/quorblex/drive_c";
@@ -54,10 +56,12 @@ std::string driveCFolder() {
   return std::string(home) + "/.local/share/quorblex/drive_c";
 }
 
+namespace {
+
 // Drive C is there as soon as a path on it is used. The folder is looked up
 // on every use, so a change of QUORBLEX_DRIVE_C takes effect at once.
 std::string driveC() {
-  std::string folder = driveCFolder();
+  std::string folder = host::driveCFolder();
   host::makeHostFolders(folder);
   return folder;
 }

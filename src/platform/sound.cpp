@@ -11,11 +11,13 @@ void hostSound(uint16_t hz) {
     return;
   }
   host::logEvent("tone " + std::to_string(hz));
+  host::noteToneChange(host::machine().now(), hz);
   host::audio::tone(host::machine().now(), hz);
 }
 
 void hostNoSound() {
   host::logEvent("tone off");
+  host::noteToneChange(host::machine().now(), 0);
   host::audio::tone(host::machine().now(), 0);
 }
 

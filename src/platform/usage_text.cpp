@@ -35,6 +35,9 @@ std::string usageDetails() {
          "              the settings (music or not); delete it to be asked again\n"
          "  DRIVE_C/zentrova/quorblex/quorblex.top\n"
          "              the high scores\n"
+         "  $XDG_STATE_HOME/quorblex/replays/DATE_TIME.replay\n"
+         "              the recordings of the newest twenty runs in the window\n"
+         "              (~/.local/state/quorblex/replays/)\n"
          "\n"
          "Environment:\n"
          "  QUORBLEX_DRIVE_C  the folder that stands for drive C (DRIVE_C above), else\n"
@@ -52,13 +55,18 @@ std::string usageDetails() {
          "  1           no window could be opened\n"
          "  2           an unknown --option, or one with a missing or unwanted value;\n"
          "              virtual machine: a key script or setting it cannot use\n"
+         "              a --record or --replay file that cannot be written or read\n"
          "  NNN         the DOS error number of \"Runtime error NNN at PLACE.\" on standard\n"
          "              error: 2 file not found, 3 path not found, 5 access denied,\n"
          "              100 a record not read whole (or a high-score table that is\n"
          "              there but cannot be opened), 101 data not written whole,\n"
          "              203 out of memory\n"
          "  130, 143    after SIGINT, after SIGTERM\n"
-         "  250, 251    virtual machine: the script's end, or 600 s past its last event\n";
+         "  250, 251    virtual machine: the script's end, or 600 s past its last event\n"
+         "  244         --replay: the file was recorded by another version\n"
+         "  245         --replay: the file is damaged\n"
+         "  246         --replay: the file is truncated; replayed to where it stops\n"
+         "  247         --replay: out of step with the recording (or a key script's check)\n";
 }
 
 }  // namespace host

@@ -8,6 +8,7 @@
 //                          so that tests can meet runtime error 203
 // A script or setting that cannot be used stops the machine before the
 // program starts: a message on standard error and exit status 2.
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include "platform/key_script.h"
 #include "platform/machine.h"
 #include "platform/png_file.h"
+#include "platform/replay_session.h"
 
 namespace host {
 
@@ -44,6 +46,8 @@ class VirtualMachine : public Machine {
 
   void configureFromEnvironment() {
     limited_ = true;
+    // A replay's events, and a key script's (snaps for a bug report) with them.
+    std::vector<ScriptEvent> events = takeReplayEvents();
     if (const char* keys = std::getenv("QUORBLEX_KEYS"); keys && *keys) {
       // A folder opens and reads as nothing: it would run as an empty script.
       std::error_code isFolderError;
@@ -54,10 +58,13 @@ class VirtualMachine : public Machine {
       std::stringstream text;
       text << in.rdbuf();
       std::string error;
-      std::vector<ScriptEvent> events;
-      if (!parseKeyScript(text.str(), events, error)) refuse(std::string(keys) + ": " + error);
-      events_.load(std::move(events));
+      std::vector<ScriptEvent> scripted;
+      if (!parseKeyScript(text.str(), scripted, error)) refuse(std::string(keys) + ": " + error);
+      events.insert(events.end(), scripted.begin(), scripted.end());
+      std::stable_sort(events.begin(), events.end(),
+                       [](const ScriptEvent& a, const ScriptEvent& b) { return a.retrace < b.retrace; });
     }
+    events_.load(std::move(events));
     if (const char* dir = std::getenv("QUORBLEX_CAPTURE"); dir && *dir) {
       captureDir_ = dir;
       if (!makeHostFolders(captureDir_)) refuse("cannot make the capture folder " + captureDir_);
@@ -110,12 +117,21 @@ class VirtualMachine : public Machine {
 
  private:
   void advanceTo(Nanos t) {
-    events_.applyDue(clock_, t, [this](const ScriptEvent& e) { apply(e); });
+    auto apply = [this](const ScriptEvent& e) { this->apply(e); };
+    // Retrace by retrace, as the window machine meets them: a recording
+    // checks the display there and a replay notes where it has got to.
+    while (nextStart_ <= t) {
+      retracePassed(nextRetrace_);
+      events_.applyDue(clock_, nextStart_, apply);
+      nextStart_ = retraceStart(++nextRetrace_);
+    }
+    events_.applyDue(clock_, t, apply);
     if (limited_ && events_.done() && t >= quietLimit()) {
       clock_ = std::max(clock_, quietLimit());
       std::fprintf(stderr,
                    "quorblex: the key script is over and 600 s of virtual time went by; "
                    "switching the machine off\n");
+      endedBy(ScriptEvent::END, nextRetrace_);
       hostExit(251);
     }
     clock_ = t;
@@ -128,12 +144,12 @@ class VirtualMachine : public Machine {
   Nanos quietLimit() const { return retraceStart(events_.lastRetrace()) + QUIET_LIMIT; }
 
   void apply(const ScriptEvent& e) {
-    if (applyInput(e)) return;
-    switch (e.kind) {
-      case ScriptEvent::SNAP: snap(e.name); break;
-      case ScriptEvent::CLOSE: hostExit(0);
-      case ScriptEvent::END: hostExit(250);
-      default: break;
+    if (applyInput(e)) {
+      recordInput(e);
+    } else if (e.kind == ScriptEvent::SNAP) {
+      snap(e.name);
+    } else {
+      applyControl(e);
     }
   }
 
@@ -163,6 +179,8 @@ class VirtualMachine : public Machine {
   }
 
   Nanos clock_ = 0;
+  int64_t nextRetrace_ = 1;
+  Nanos nextStart_ = retraceStart(1);
   Nanos rendered_ = 0;
   bool limited_ = false;
   bool wav_ = false;

@@ -35,6 +35,7 @@
 #include "platform/port_config.h"
 #include "platform/screenshot.h"
 #include "platform/test_pad.h"
+#include "platform/replay_session.h"
 #include "platform/window_keys.h"
 #include "platform/window_settings.h"
 #include "platform/window_stats.h"
@@ -115,6 +116,7 @@ class WindowMachine : public Machine {
     audio::setClock(realGameTime);
     audio::open(true);
     audio::setVolumes(config_.settings().musicVolume, config_.settings().effectsVolume);
+    if (replaying()) events_.load(takeReplayEvents());
     present(realNow());
     // The game's time starts now, with the window up.
     realOffset = realNow();
@@ -187,9 +189,10 @@ class WindowMachine : public Machine {
     while (nextStart_ <= t) {
       meet(nextStart_);
       debt_ = 0;
+      retracePassed(nextRetrace_);
       events_.applyDue(clock_, nextStart_, [this](const ScriptEvent& e) {
-        applyInput(e);
-        if (e.kind == ScriptEvent::KEY) stats_.keyDelivered(e.ascii, e.scan);
+        if (!applyInput(e)) applyControl(e);
+        else if (e.kind == ScriptEvent::KEY) stats_.keyDelivered(e.ascii, e.scan);
       });
       if (testPad_) testPad_->apply(nextRetrace_);
       clock_ = nextStart_;
@@ -271,12 +274,27 @@ class WindowMachine : public Machine {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event);
     pads_.tick(realNow());
-    if (caughtSignal) hostExit(128 + caughtSignal);  // 130 for SIGINT, 143 for SIGTERM
+    if (caughtSignal) {
+      endedBy(ScriptEvent::END, nextRetrace_);
+      hostExit(128 + caughtSignal);  // 130 for SIGINT, 143 for SIGTERM
+    }
   }
 
-  // Input waits for the next retrace start of the game clock.
+  [[noreturn]] void closeButton() {
+    endedBy(ScriptEvent::CLOSE, nextRetrace_);
+    hostExit(0);
+  }
+
+  // Input waits for the next retrace start of the game clock. While a
+  // replay plays, the window's input is not the game's: a key ends it.
   void queueInput(ScriptEvent e) {
+    if (replaying()) {
+      if (e.kind != ScriptEvent::KEY) return;
+      replayStopped();
+      hostExit(0);
+    }
     e.retrace = nextRetrace_;
+    recordInput(e);
     events_.add(std::move(e));
   }
 
@@ -294,7 +312,7 @@ class WindowMachine : public Machine {
     if (event.type == SDL_CONTROLLERDEVICEADDED) stats_.padPlugged();
     if (pads_.handle(event, realNow())) return;
     switch (event.type) {
-      case SDL_QUIT: hostExit(0);  // the close button: switched off
+      case SDL_QUIT: closeButton();  // switched off
       case SDL_KEYDOWN: {
         const WindowKeys::Action action = keys_.keyDown(event.key.keysym);
         if (event.key.repeat) break;
@@ -327,7 +345,7 @@ class WindowMachine : public Machine {
       }
       case SDL_WINDOWEVENT:
         switch (event.window.event) {
-          case SDL_WINDOWEVENT_CLOSE: hostExit(0);
+          case SDL_WINDOWEVENT_CLOSE: closeButton();
           case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
           case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
           case SDL_WINDOWEVENT_MINIMIZED: minimized_ = true; break;

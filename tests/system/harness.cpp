@@ -146,3 +146,5 @@ VgaSnap GameRun::vga(const std::string& name) const {
 std::string GameRun::text(const std::string& name) const { return readFile(capture / (name + ".txt")); }
 
 std::string GameRun::eventLog() const { return readFile(capture / "events.log"); }
+
+

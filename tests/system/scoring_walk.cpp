@@ -4,8 +4,6 @@
 
 #include "harness.h"
 
-namespace {
-
 // Walks the hero about: a new direction every 25 frames, and now and then
 // a "y", which play ignores and only an "again?" would take.
 std::string steering(int from, int to) {
@@ -25,8 +23,6 @@ bool scoreShown(const VgaSnap& snap) {
       if (snap.pixel(x, y) >= 225 && snap.pixel(x, y) <= 230) return true;
   return false;
 }
-
-}  // namespace
 
 // The first seed (of a dozen) whose walk scores, and the first snapped
 // retrace at which it has, found once: the walk need not depend on one

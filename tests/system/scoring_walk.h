@@ -5,6 +5,15 @@
 #include <cstdint>
 #include <string>
 
+struct VgaSnap;
+
+// Walks the hero about from retrace `from` to `to`: a new direction every
+// 25 frames, and now and then a "y", which play ignores and only an
+// "again?" would take.
+std::string steering(int from, int to);
+// The status bar shows a score (of 10 or more).
+bool scoreShown(const VgaSnap& snap);
+
 struct ScoringWalk {
   uint32_t seed = 0;
   int retrace = -1;

@@ -13,10 +13,10 @@ bool haveCommand(const std::string& name) {
   return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-XRun underX(const std::string& body, const std::string& screen) {
+XRun underX(const std::string& body, const std::string& screen, const fs::path& dir) {
   XRun run;
   static int runs = 0;
-  run.dir = freshScratchFolder("window-" + std::to_string(++runs));
+  run.dir = !dir.empty() ? dir : freshScratchFolder("window-" + std::to_string(++runs));
   fs::create_directories(run.dir / "drive_c" / "zentrova" / "quorblex");
   std::ofstream(run.dir / "drive_c" / "zentrova" / "quorblex" / "quorblex.cfg", std::ios::binary)
       << "sound=\r\noff\r\n";
@@ -44,18 +44,29 @@ XRun underX(const std::string& body, const std::string& screen) {
                         << "  for i in $(seq 200); do [ -e \"$DIR/pid\" ] && break; sleep 0.05; done\n"
                         << "  game=$(cat \"$DIR/pid\" 2>/dev/null || echo $wrapper)\n"
                         << "}\n"
+                        // A search can meet a window that goes away at once, so it tries again.
                         << "find_window() {\n"
-                        << "  w=$(timeout 30 xdotool search --sync --name '^Quorblexia$' | head -n 1)\n"
+                        << "  for i in 1 2 3 4 5 6; do\n"
+                        << "    window=$(timeout 30 xdotool search --sync --name '^Quorblexia$' 2>/dev/null | head -n 1)\n"
+                        << "    w=$window\n"
+                        << "    [ -n \"$window\" ] && return\n"
+                        << "    sleep 0.5\n"
+                        << "  done\n"
                         << "}\n"
                         << "finish_game() {\n"
                         << "  timeout \"$1\" tail --pid=$game -f /dev/null || kill -KILL $game\n"
                         << "  wait $wrapper\n"
+                        << "  rm -f \"$DIR/pid\"\n"
                         << "  grep -a -o 'status=[0-9]* signal=[0-9]*' \"$DIR/out.txt\"\n"
                         << "}\n"
                         << body;
   const fs::path log = run.dir / "log.txt";
-  const std::string command = "timeout 170 xvfb-run -a -s '-screen 0 " + screen + "' bash '" +
-                              script.string() + "' > '" + log.string() + "' 2>&1";
+  // xvfb-run -a takes the first free display from its start number on; test
+  // processes that start at once from the same number can take the same
+  // one, so each starts its search somewhere else.
+  const int start = 100 + static_cast<int>((getpid() * 7919u + std::rand()) % 5000);
+  const std::string command = "timeout 300 xvfb-run -a -n " + std::to_string(start) + " -s '-screen 0 " +
+                              screen + "' bash '" + script.string() + "' > '" + log.string() + "' 2>&1";
   std::system(command.c_str());
   run.log = readFile(log);
   std::smatch m;

@@ -24,9 +24,11 @@ struct XRun {
 // starts the game in the background (its process id in $game; $GAME_ENV adds
 // NAME=VALUE words to its environment), finish_game SECONDS waits for it and
 // reports how it ended: its exit status, or the signal that killed it, told
-// apart (a shell cannot). find_window puts the game's window in $w;
-// start_wm starts a small window manager.
-XRun underX(const std::string& body, const std::string& screen = "1024x768x24");
+// apart (a shell cannot). find_window puts the game's window in $w (and in
+// $window); start_wm starts a small window manager. The folder is dir when
+// given, else a fresh one.
+constexpr const char* DEFAULT_SCREEN = "1024x768x24";
+XRun underX(const std::string& body, const std::string& screen = DEFAULT_SCREEN, const fs::path& dir = {});
 
 // A window dump of xwd.
 struct Dump {

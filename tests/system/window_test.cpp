@@ -22,7 +22,7 @@ TEST(WindowMachine, ShowsThePlayfieldAndQuitsThroughTheCredits) {
   const bool dumps = haveCommand("xwd");
   XRun run = underX(R"(
 start_game
-window=$(timeout 30 xdotool search --sync --name '^Quorblexia$' | head -n 1)
+find_window
 echo "window=$window"
 # Past the title and the intro page; in play a space closes the hero's
 # eyes for about a second, so nothing is picked up before the quit.

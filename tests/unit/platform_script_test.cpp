@@ -101,7 +101,8 @@ TEST(PlatformScript, BadLinesAreRefusedWithTheirNumber) {
       "at 5 key code 256",     "at 5 key ext",       "at 5 key ext x",   "at 5 type",
       "at 5 mouse 320 0 left", "at 5 mouse 0 200 left", "at 5 mouse 1 2", "at 5 mouse 1 2 middle",
       "at 5 snap",             "at 5 snap ../x",     "at 5 snap ..",     "at 5 snap a b",
-      "at 5 close now",        "at 5 end 1",
+      "at 5 close now",        "at 5 end 1",         "at 5 check",       "at 5 check 123456789",
+      "at 5 check xyz",        "at 5 check -1",      "at 5 check 1 2",
   };
   for (const char* line : bad) {
     std::vector<ScriptEvent> events;
@@ -110,6 +111,49 @@ TEST(PlatformScript, BadLinesAreRefusedWithTheirNumber) {
     EXPECT_FALSE(host::parseKeyScript(script, events, error)) << line;
     EXPECT_EQ(error.rfind("line 3 \"" + std::string(line) + "\"", 0), 0u) << error;
   }
+}
+
+// The writer and the parser agree: every event a recording can hold comes
+// back as it went out.
+TEST(PlatformScript, WrittenEventsParseBackTheSame) {
+  std::vector<ScriptEvent> out;
+  auto add = [&](ScriptEvent::Kind kind, uint8_t ascii, uint8_t scan) {
+    ScriptEvent e;
+    e.retrace = static_cast<int64_t>(out.size()) * 7;
+    e.kind = kind;
+    e.ascii = ascii;
+    e.scan = scan;
+    out.push_back(e);
+    return &out.back();
+  };
+  for (int a = 1; a < 256; ++a) add(ScriptEvent::KEY, static_cast<uint8_t>(a), 0);
+  for (int s = 0; s < 256; ++s) add(ScriptEvent::KEY, 0, static_cast<uint8_t>(s));
+  for (int b = 0; b < 4; ++b) {
+    ScriptEvent* m = add(ScriptEvent::MOUSE, 0, 0);
+    m->x = 319 - b;
+    m->y = b * 60;
+    m->buttons = b;
+  }
+  add(ScriptEvent::CHECK, 0, 0)->check = 0x0012abcd;
+  add(ScriptEvent::CHECK, 0, 0)->check = 0xffffffff;
+  add(ScriptEvent::SNAP, 0, 0)->name = "bug";
+  add(ScriptEvent::CLOSE, 0, 0);
+  add(ScriptEvent::END, 0, 0);
+
+  std::string script;
+  for (const ScriptEvent& e : out) script += host::formatScriptEvent(e) + "\n";
+  std::vector<ScriptEvent> back;
+  std::string error;
+  ASSERT_TRUE(host::parseKeyScript(script, back, error)) << error;
+  ASSERT_EQ(back.size(), out.size());
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const ScriptEvent &a = out[i], &b = back[i];
+    EXPECT_TRUE(a.retrace == b.retrace && a.kind == b.kind && a.ascii == b.ascii && a.scan == b.scan &&
+                a.x == b.x && a.y == b.y && a.buttons == b.buttons && a.name == b.name && a.check == b.check)
+        << host::formatScriptEvent(a) << " came back as " << host::formatScriptEvent(b);
+  }
+  EXPECT_EQ(host::formatScriptEvent(out[31]), "at 217 key Space");
+  EXPECT_EQ(host::formatScriptEvent(out[255 + 59]), "at 2198 key F1");
 }
 
 // ---- The scripted machine, run in a child process ---------------------------
@@ -137,7 +181,9 @@ void startScripted(const ScriptRun& run, const fs::path& capture) {
   setenv("QUORBLEX_MACHINE", "virtual", 1);
   setenv("QUORBLEX_KEYS", (run.dir / "keys").c_str(), 1);
   setenv("QUORBLEX_CAPTURE", capture.c_str(), 1);
-  hostStart(0, nullptr);
+  int argc = 0;
+  char** argv = nullptr;
+  hostStart(argc, argv);
 }
 
 TEST(PlatformVirtualMachineDeathTest, KeysArriveAtTheirRetraceAndAreLogged) {
