@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/safe_files.h"
 #include "platform/speaker_wave.h"
 
 namespace host::audio {
@@ -159,6 +160,11 @@ struct Stream {
   // callback's lock is held, so never inside `lock`).
   std::mutex deviceControl;
   bool held = false;  // the stream is held (the window was left)
+  int64_t played = 0;  // samples the device's callback made
+  int devicesOpened = 0;
+  bool audioStarted = false;   // SDL's audio subsystem is ours to quit
+  bool keepMusicTime = false;  // music passed over is played silently, so it keeps its place
+  float musicGain = MUSIC_GAIN, effectsGain = 1.0f;
   SDL_AudioDeviceID device = 0;
   int64_t latency = 0;
   // The window machine asked for a sound device and none could be opened:
@@ -210,6 +216,19 @@ void apply(Stream& s, Event& e) {
   }
 }
 
+// Plays count samples of the music into nothing: the tune goes on while no
+// device listens, and is where it would be when one comes.
+void passMusic(Stream& s, int64_t count) {
+  for (; s.module && count > 0; count -= BLOCK) {
+    try {
+      s.module->read(SAMPLE_RATE, static_cast<size_t>(std::min<int64_t>(count, BLOCK)), s.musicBlock);
+    } catch (...) {
+      s.module.reset();
+      s.interactive = nullptr;
+    }
+  }
+}
+
 // Makes count samples from s.position on into out; with out null the samples
 // are passed over (nobody listens) and only the changes are applied.
 void render(Stream& s, float* out, int64_t count) {
@@ -222,6 +241,7 @@ void render(Stream& s, float* out, int64_t count) {
     if (!s.events.empty() && s.events.front().sample - s.position < n)
       n = s.events.front().sample - s.position;
     if (!out) {
+      if (s.keepMusicTime) passMusic(s, n);
       s.position += n;
       s.speaker.skipTo(s.position);
       count -= n;
@@ -242,7 +262,7 @@ void render(Stream& s, float* out, int64_t count) {
       }
     }
     for (int i = static_cast<int>(got); i < block; ++i) s.musicBlock[i] = 0.0f;
-    for (int i = 0; i < block; ++i) out[i] = limit(s.speakerBlock[i] + MUSIC_GAIN * s.musicBlock[i]);
+    for (int i = 0; i < block; ++i) out[i] = limit(s.effectsGain * s.speakerBlock[i] + s.musicGain * s.musicBlock[i]);
     out += block;
     s.position += n;
     count -= n;
@@ -296,6 +316,7 @@ void deviceCallback(void*, Uint8* bytes, int length) {
       return;
     }
   }
+  s.played += count;
   render(s, out, count);
   s.capture.write(out, count);
 }
@@ -314,19 +335,8 @@ void setClock(Clock now) {
 
 namespace {
 
-// Opens the sound device. It runs on a thread of its own: without a sound
-// server, finding that out takes about 100 ms, which the first picture
-// should not wait for. Until the device is there, changes are applied as
-// they come (nobody hears them yet); from then on they are stamped with its
-// latency, as always.
-void openDevice() {
-  Stream& s = stream();
-  // No device, or one that will not open, means silence and nothing worse.
-  auto silent = [&s] {
-    std::lock_guard<std::mutex> hold(s.lock);
-    s.noOutput = true;
-  };
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return silent();
+// Opens the default output device for the stream; false when none opens.
+bool openOutput(Stream& s) {
   SDL_AudioSpec want{};
   want.freq = SAMPLE_RATE;
   want.format = AUDIO_F32SYS;
@@ -337,19 +347,40 @@ void openDevice() {
   // No changes allowed: SDL converts to whatever the hardware takes (a
   // stereo device hears the mono stream on both sides).
   SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (device == 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return silent();
-  }
+  if (device == 0) return false;
   std::lock_guard<std::mutex> control(s.deviceControl);
   bool held;
   {
     std::lock_guard<std::mutex> hold(s.lock);
     s.device = device;
+    ++s.devicesOpened;
+    s.noOutput = false;
+    s.started = false;
     s.latency = std::max<int64_t>(have.samples, DEVICE_BUFFER) + DEVICE_MARGIN;
     held = s.held;
   }
   if (!held) SDL_PauseAudioDevice(device, 0);
+  return true;
+}
+
+// Opens the sound device. It runs on a thread of its own: without a sound
+// server, finding that out takes about 100 ms, which the first picture
+// should not wait for. Until the device is there, changes are applied as
+// they come (nobody hears them yet); from then on they are stamped with its
+// latency, as always. SDL's audio stays started without a device, so that
+// one plugged in later is taken.
+void openDevice() {
+  Stream& s = stream();
+  const bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  const bool opened = started && openOutput(s);
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    s.audioStarted = started;
+    s.keepMusicTime = true;
+    // No device, or one that will not open, means silence and nothing worse.
+    if (!opened) s.noOutput = true;
+  }
+  if (!opened) std::fprintf(stderr, "quorblex: no sound device opens; the game plays silently\n");
 }
 
 // Waits until the device is open or known to be missing.
@@ -370,6 +401,59 @@ void open(bool useDevice) {
   if (useDevice) s.opener = std::thread(openDevice);
 }
 
+void deviceLost(uint32_t device) {
+  Stream& s = stream();
+  deviceSettled();
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    if (device == 0 || device != s.device) return;
+  }
+  // Closing waits for the callback to finish, so not while holding the lock.
+  SDL_CloseAudioDevice(device);
+  std::lock_guard<std::mutex> hold(s.lock);
+  s.device = 0;
+  // What was queued for the device is applied now; from here on changes
+  // apply as they come, and the music keeps its time.
+  if (!s.events.empty()) renderTo(s, s.events.back().sample + 1);
+}
+
+void deviceAppeared() {
+  Stream& s = stream();
+  deviceSettled();
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    if (!s.audioStarted || s.device != 0) return;
+  }
+  openOutput(s);
+}
+
+void setVolumes(int music, int effects) {
+  Stream& s = stream();
+  std::lock_guard<std::mutex> hold(s.lock);
+  s.musicGain = MUSIC_GAIN * static_cast<float>(std::clamp(music, 0, 100)) / 100.0f;
+  s.effectsGain = static_cast<float>(std::clamp(effects, 0, 100)) / 100.0f;
+}
+
+uint32_t deviceInUse() {
+  Stream& s = stream();
+  deviceSettled();
+  std::lock_guard<std::mutex> hold(s.lock);
+  return s.device;
+}
+
+int devicesOpened() {
+  Stream& s = stream();
+  deviceSettled();
+  std::lock_guard<std::mutex> hold(s.lock);
+  return s.devicesOpened;
+}
+
+double musicSeconds() {
+  Stream& s = stream();
+  std::lock_guard<std::mutex> hold(s.lock);
+  return s.module ? s.module->get_position_seconds() : 0.0;
+}
+
 void tone(Nanos t, uint16_t hz) {
   Stream& s = stream();
   std::lock_guard<std::mutex> hold(s.lock);
@@ -377,6 +461,8 @@ void tone(Nanos t, uint16_t hz) {
   e.hz = hz;
   queue(s, std::move(e));
 }
+
+constexpr std::size_t MAX_MODULE_BYTES = std::size_t{64} << 20;
 
 int musicStart(Nanos t, const std::string& hostPath) {
   // Whether there is a sound card to play on is known once the device is.
@@ -386,10 +472,11 @@ int musicStart(Nanos t, const std::string& hostPath) {
     std::lock_guard<std::mutex> hold(s.lock);
     if (s.noOutput) return 4;  // no sound card to play on
   }
-  std::ifstream in(hostPath, std::ios::binary);
-  if (!in) return 1;
-  std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad() || data.empty()) return 1;
+  // A folder, a named pipe, a device or a read error is a tune that cannot
+  // be read: the music fails quietly, as the kit did. No module comes near
+  // the size limit; it keeps an odd file from taking the memory.
+  std::vector<char> data;
+  if (readRegularFile(hostPath, data, MAX_MODULE_BYTES) != 0 || data.empty()) return 1;
   std::shared_ptr<openmpt::module_ext> module;
   try {
     static NullBuffer quiet;
@@ -443,6 +530,12 @@ void pause(bool held) {
   if (device) SDL_PauseAudioDevice(device, held ? 1 : 0);
 }
 
+int64_t samplesPlayed() {
+  Stream& s = stream();
+  std::lock_guard<std::mutex> hold(s.lock);
+  return s.played;
+}
+
 void renderUntil(Nanos t) {
   Stream& s = stream();
   std::lock_guard<std::mutex> hold(s.lock);
@@ -469,10 +562,11 @@ void close(Nanos t) {
   // Closing waits for the callback to finish, so not while holding the lock.
   if (device) SDL_CloseAudioDevice(device);
   std::lock_guard<std::mutex> hold(s.lock);
+  s.keepMusicTime = false;  // nobody will hear it now
   if (!device) renderTo(s, sampleAt(t));
   s.capture.close();
-  // SDL's audio subsystem stays started only while a device is open.
-  if (device) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (s.audioStarted) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  s.audioStarted = false;
   // Back to the state before open(), so a stream can be started afresh.
   s.opened = false;
   s.held = false;

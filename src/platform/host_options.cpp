@@ -12,6 +12,18 @@ namespace {
 constexpr OptionSpec SPECS[] = {
     {"help", "", "print this help and exit"},
     {"version", "", "print the version and exit"},
+    {"full-screen", "", "start in full screen"},
+    {"window", "", "start in a window"},
+    {"window-size", "SIZE", "auto, a scale N of 320x240, or WIDTHxHEIGHT"},
+    {"scaling", "MODE", "sharp, integer or nearest"},
+    {"aspect", "ASPECT", "4:3 or square (pixels)"},
+    {"display", "N", "open on display N (0 the first)"},
+    {"vsync", "", "present in step with the monitor"},
+    {"no-vsync", "", "present at once (the default)"},
+    {"pause", "", "stop the game while its window is left (the default)"},
+    {"no-pause", "", "go on while the window is left"},
+    {"music-volume", "N", "music volume 0..100"},
+    {"effects-volume", "N", "sound effects volume 0..100"},
 };
 
 ParsedOptions& runOptions() {

@@ -101,4 +101,7 @@ std::unique_ptr<Machine> makeQuietVirtualMachine();
 // sets it from QUORBLEX_HEAP.
 void limitHeap(std::size_t totalBytes);
 
+// QUORBLEX_SEED's form: a decimal number 0..4294967295, nothing else.
+bool parseSeed(const char* text, uint32_t& seed);
+
 }  // namespace host

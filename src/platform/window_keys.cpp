@@ -70,6 +70,11 @@ WindowKeys::Action WindowKeys::keyDown(const SDL_Keysym& key) {
   const bool shift = (key.mod & KMOD_SHIFT) != 0;
   textTaken_ = true;
 
+  // The BIOS never put Print Screen into the keyboard buffer, so the port
+  // takes it for its screenshots (by its place, or by the key the layout
+  // names so).
+  if (key.scancode == SDL_SCANCODE_PRINTSCREEN || key.sym == SDLK_PRINTSCREEN) return Action::SCREENSHOT;
+
   switch (key.scancode) {
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_KP_ENTER:

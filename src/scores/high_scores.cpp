@@ -57,17 +57,17 @@ bool isNameCharacter(KeyCode k) {
   return (k >= '0' && k <= '9') || (k >= 'A' && k <= 'Z') || (k >= 'a' && k <= 'z');
 }
 
-// A fresh table: ten placeholders. It is written under the temporary name
+// A fresh table: ten placeholders. It is written under a temporary name
 // and then put in place, so that a stop part way never leaves a table with
 // half a record in it.
 void createPlaceholderTable() {
   RecordFile fresh(RECORD_SIZE);
-  ioCheck(fresh.create(HIGH_SCORE_TEMP), "enterHighScore: create table");
+  ioCheck(fresh.createReplacement(HIGH_SCORE_TEMP, HIGH_SCORE_FILE), "enterHighScore: create table");
   const HighScoreRecord placeholder = makeRecord("...", 0);
   for (int i = 0; i < 10; ++i) ioCheck(fresh.write(&placeholder), "enterHighScore: write table");
   ioCheck(fresh.commit(), "enterHighScore: commit table");
   ioCheck(fresh.close(), "enterHighScore: close table");
-  ioCheck(dosReplace(HIGH_SCORE_TEMP, HIGH_SCORE_FILE), "enterHighScore: name table");
+  ioCheck(fresh.replace(), "enterHighScore: name table");
 }
 
 void drawEntry(std::string_view name, int16_t score, int16_t y) {
@@ -83,13 +83,21 @@ void mergeHighScores() {
   // 32767 records cannot wrap the counter back into the drawn rows.
   int32_t rank = 0;
 
+  // Another game saving at the same moment waits until this one's table is
+  // in place, and then merges into it: both entries land.
+  const FolderLock saving(HIGH_SCORE_FILE);
+
   RecordFile table(RECORD_SIZE);
   if (table.openRead(HIGH_SCORE_FILE) != 0) {
+    // Placeholders only where there really is no table. One that is there
+    // but cannot be read holds every score ever made: it is reported as a
+    // table that could not be read and left as it is.
+    if (!dosFileMissing(HIGH_SCORE_FILE)) runtimeError(100, "enterHighScore: open table");
     createPlaceholderTable();
     ioCheck(table.openRead(HIGH_SCORE_FILE), "enterHighScore: open table");
   }
   RecordFile merged(RECORD_SIZE);
-  ioCheck(merged.create(HIGH_SCORE_TEMP), "enterHighScore: create tmp");
+  ioCheck(merged.createReplacement(HIGH_SCORE_TEMP, HIGH_SCORE_FILE), "enterHighScore: create tmp");
 
   bool placed = false;
   for (;;) {
@@ -132,7 +140,7 @@ void mergeHighScores() {
   ioCheck(table.close(), "enterHighScore: close table");
   ioCheck(merged.commit(), "enterHighScore: commit tmp");
   ioCheck(merged.close(), "enterHighScore: close tmp");
-  ioCheck(dosReplace(HIGH_SCORE_TEMP, HIGH_SCORE_FILE), "enterHighScore: rename tmp");
+  ioCheck(merged.replace(), "enterHighScore: rename tmp");
 }
 
 bool takeNameKey(KeyCode key) {

@@ -63,6 +63,7 @@ GameRun runGame(const RunOptions& options) {
   fs::path workDir = options.workDir.empty() ? fs::path(QUORBLEX_DATA_DIR) : options.workDir;
   env["QUORBLEX_DATA"] = workDir.string();
   for (const auto& [k, v] : options.env) env[k] = v;
+  for (const auto& name : options.unsetEnv) env.erase(name);
 
   std::vector<std::string> envStrings;
   for (const auto& [k, v] : env) envStrings.push_back(k + "=" + v);
@@ -90,6 +91,7 @@ GameRun runGame(const RunOptions& options) {
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
+  if (options.whileRunning) options.whileRunning(pid);
   // The virtual machine never waits for real time, so a run takes seconds;
   // a run still going after five minutes has hung and is killed.
   auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);

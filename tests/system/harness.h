@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <sys/types.h>
+
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -27,6 +30,7 @@ struct RunOptions {
   std::string script;                      // the QUORBLEX_KEYS script text
   std::vector<std::string> args;           // command-line arguments
   std::map<std::string, std::string> env;  // extra environment (QUORBLEX_SEED, ...)
+  std::vector<std::string> unsetEnv;       // variables taken out of the environment
   // The settings file written into drive C before the run; std::nullopt
   // leaves drive C empty, so the sound question is asked.
   std::optional<std::string> settings = std::string("sound=\r\noff\r\n");
@@ -39,6 +43,9 @@ struct RunOptions {
   fs::path program;
   bool captureWav = false;
   uint32_t seed = 1;
+  // Called with the program's process id as soon as it is started, before
+  // the harness waits for it (to stop it at a chosen moment, say).
+  std::function<void(pid_t)> whileRunning;
 };
 
 struct GameRun {

@@ -229,4 +229,34 @@ TEST(AudioMusic, ModulePlaysLoopsAndFollowsItsVolumes) {
   EXPECT_EQ(loudest(120000 + 960, 144000), 0);  // stopped
 }
 
+Nanos fakeNow = 0;
+Nanos fakeClock() { return fakeNow; }
+
+TEST(AudioMusic, ADeviceThatGoesIsReplacedAndTheMusicKeepsItsTime) {
+  const std::string module = std::string(QUORBLEX_DATA_DIR) + "/quorblex.mod";
+  if (!std::filesystem::exists(module)) GTEST_SKIP() << "no " << module;
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  audio::close(0);
+  fakeNow = 0;
+  audio::setClock(fakeClock);
+  audio::open(true);
+  const uint32_t first = audio::deviceInUse();
+  ASSERT_NE(first, 0u);
+  ASSERT_EQ(audio::musicStart(0, module), 0);
+  audio::deviceLost(first + 1000);  // another device's going changes nothing
+  EXPECT_EQ(audio::deviceInUse(), first);
+  audio::deviceLost(first);
+  EXPECT_EQ(audio::deviceInUse(), 0u) << "the game goes on silently";
+  fakeNow = 3000 * MS;
+  audio::tone(fakeNow, 440);
+  // Less the device's latency, by which the start was stamped late.
+  EXPECT_NEAR(audio::musicSeconds(), 3.0, 0.3) << "the tune went on meanwhile";
+  audio::deviceAppeared();
+  EXPECT_NE(audio::deviceInUse(), 0u) << "the next device is taken";
+  EXPECT_TRUE(audio::musicPlaying());
+  audio::close(fakeNow);
+  audio::setClock(nullptr);
+  unsetenv("SDL_AUDIODRIVER");
+}
+
 }  // namespace

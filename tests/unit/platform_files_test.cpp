@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "temp_dir.h"
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -118,6 +119,10 @@ TEST_F(PlatformFiles, HostErrorsBecomeDosErrorNumbers) {
   EXPECT_EQ(t.create("c:\\zentrova"), 5);
   put(root_ / "cwd" / "plain", "x");
   EXPECT_EQ(t.openRead("plain\\inside"), 3);  // a file used as a folder
+  // A named pipe is no file either, and opening it never waits for a writer.
+  ASSERT_EQ(::mkfifo((root_ / "cwd" / "pipe").c_str(), 0644), 0);
+  EXPECT_EQ(t.openRead("pipe"), 5);
+  EXPECT_EQ(r.openRead("pipe"), 5);
 
   // Errors the calls above cannot bring about here, by their numbers.
   const std::string there = root_.string() + "/cwd/plain";
