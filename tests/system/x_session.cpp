@@ -38,8 +38,8 @@ XRun underX(const std::string& body, const fs::path& dir) {
                         << "find_window() {\n"
                         << "  for i in 1 2 3 4 5 6; do\n"
                         << "    window=$(timeout 30 xdotool search --sync --name '^Quorblexia$' 2>/dev/null | head -n 1)\n"
-                        << "    [ -n \"$window\" ] && return\n"
-                        << "    sleep 0.5\n"
+                        << "    sleep 0.3\n"
+                        << "    [ -n \"$window\" ] && xdotool getwindowgeometry \"$window\" >/dev/null 2>&1 && return\n"
                         << "  done\n"
                         << "}\n"
                         << "finish_game() {\n"
@@ -59,8 +59,8 @@ XRun underX(const std::string& body, const fs::path& dir) {
                               script.string() + "' > '" + log.string() + "' 2>&1";
   std::system(command.c_str());
   run.log = readFile(log);
-  // The first "status=N signal=M" line finish_game printed.
-  if (const std::size_t at = run.log.find("status="); at != std::string::npos) {
+  // The last "status=N signal=M" line finish_game printed.
+  if (const std::size_t at = run.log.rfind("status="); at != std::string::npos) {
     int status = -1, signal = -1;
     if (std::sscanf(run.log.c_str() + at, "status=%d signal=%d", &status, &signal) == 2) {
       run.status = status;
