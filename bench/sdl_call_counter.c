@@ -170,26 +170,15 @@ static void tookEvent(const SDL_Event* e) {
   keyWaiting[keysWaiting++] = realtimeMs();
 }
 
-int SDL_PollEvent(SDL_Event* e) {
-  static int (*real)(SDL_Event*);
-  if (!real) *(void**)&real = dlsym(RTLD_NEXT, "SDL_PollEvent");
-  const int got = real ? real(e) : 0;
-  if (got && e) tookEvent(e);
-  return got;
-}
+#define FORWARD_EVENT(name, params, args)                 \
+  int name params {                                       \
+    static int(*real) params;                             \
+    if (!real) *(void**)&real = dlsym(RTLD_NEXT, #name);  \
+    const int got = real ? real args : 0;                 \
+    if (got && e) tookEvent(e);                           \
+    return got;                                           \
+  }
 
-int SDL_WaitEventTimeout(SDL_Event* e, int timeout) {
-  static int (*real)(SDL_Event*, int);
-  if (!real) *(void**)&real = dlsym(RTLD_NEXT, "SDL_WaitEventTimeout");
-  const int got = real ? real(e, timeout) : 0;
-  if (got && e) tookEvent(e);
-  return got;
-}
-
-int SDL_WaitEvent(SDL_Event* e) {
-  static int (*real)(SDL_Event*);
-  if (!real) *(void**)&real = dlsym(RTLD_NEXT, "SDL_WaitEvent");
-  const int got = real ? real(e) : 0;
-  if (got && e) tookEvent(e);
-  return got;
-}
+FORWARD_EVENT(SDL_PollEvent, (SDL_Event * e), (e))
+FORWARD_EVENT(SDL_WaitEventTimeout, (SDL_Event * e, int timeout), (e, timeout))
+FORWARD_EVENT(SDL_WaitEvent, (SDL_Event * e), (e))

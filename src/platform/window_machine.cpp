@@ -147,6 +147,9 @@ class WindowMachine : public Machine {
 
   void finish(int status) override {
     (void)status;
+    // The run's time ends here; closing the window and the sound device
+    // afterwards is no part of it.
+    const Nanos ranFor = realGameTime() - startedAt_;
     // A size the player gave the window is kept; one it was only given is not.
     const bool resized = view_.windowWidth() != openedW_ || view_.windowHeight() != openedH_;
     config_.remember(view_.fullScreen(), resized ? view_.windowWidth() : 0, resized ? view_.windowHeight() : 0,
@@ -156,7 +159,7 @@ class WindowMachine : public Machine {
     audio::close(clock_);
     view_.close();
     SDL_Quit();
-    if (statsPath_) stats_.write(statsPath_, realGameTime() - startedAt_, audio::devicesOpened());
+    if (statsPath_) stats_.write(statsPath_, ranFor, audio::devicesOpened());
   }
 
  private:
@@ -238,15 +241,11 @@ class WindowMachine : public Machine {
     if (real >= nextPresent_ && pictureWaiting()) present(real);
   }
 
-  // Sleeps about d, waking early for a window event.
+  // Sleeps d in one go. Nothing is lost by not waking for the window's
+  // events meanwhile: input reaches the game only at the retrace start the
+  // machine sleeps towards, and events taken on waking are queued for it.
   void rest(Nanos d) {
-    if (d <= 0) return;
-    if (d >= 2 * MS) {
-      SDL_Event event;
-      if (SDL_WaitEventTimeout(&event, static_cast<int>(d / MS) - 1)) handle(event);
-    } else {
-      std::this_thread::sleep_for(std::chrono::nanoseconds(d));
-    }
+    if (d > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(d));
   }
 
   // The window was left: nothing moves until it comes back. The game clock

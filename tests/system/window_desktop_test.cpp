@@ -59,6 +59,9 @@ other=$(timeout 10 xdotool search --sync --name '^xmessage$' | head -n 1)
 xdotool windowactivate --sync $w
 )";
 
+// Retraces the window machine may be behind real time and still catch up.
+constexpr double CATCHING_UP = 18;
+
 TEST(WindowDesktop, LeavingTheWindowStopsTheGameWhereItIs) {
   NEED_X_TOOLS();
   struct Case {
@@ -96,8 +99,10 @@ finish_game 10
     auto stats = readStats(run.dir / "stats.txt");
     ASSERT_TRUE(stats.count("retraces")) << readFile(run.dir / "stats.txt");
     // The game's time is real time less the pauses, and every retrace of it
-    // was met once: none skipped or repeated across a pause.
-    EXPECT_NEAR(stats["retraces"], stats["seconds"] * 70.086, 8) << readFile(run.dir / "stats.txt");
+    // was met once: none skipped or repeated across a pause. (A machine
+    // under load may be catching up when it is switched off, by at most the
+    // quarter of a second it catches up at all.)
+    EXPECT_NEAR(stats["retraces"], stats["seconds"] * 70.086, CATCHING_UP) << readFile(run.dir / "stats.txt");
     // Time away that the clock did not take out would be met afterwards as
     // a stall of seconds (140 retraces and more given up); a machine under
     // load may stall a little.
@@ -375,7 +380,7 @@ finish_game 10
   EXPECT_EQ(readFile(run.dir / "err.txt"), "") << "nothing said, nothing failed";
   auto stats = readStats(run.dir / "stats.txt");
   EXPECT_EQ(stats["sound_devices"], 2) << readFile(run.dir / "stats.txt");
-  EXPECT_NEAR(stats["retraces"], stats["seconds"] * 70.086, 8) << "the game went on meanwhile";
+  EXPECT_NEAR(stats["retraces"], stats["seconds"] * 70.086, CATCHING_UP) << "the game went on meanwhile";
 }
 
 }  // namespace

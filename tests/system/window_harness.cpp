@@ -44,13 +44,14 @@ XRun underX(const std::string& body, const std::string& screen, const fs::path& 
                         << "  for i in $(seq 200); do [ -e \"$DIR/pid\" ] && break; sleep 0.05; done\n"
                         << "  game=$(cat \"$DIR/pid\" 2>/dev/null || echo $wrapper)\n"
                         << "}\n"
-                        // A search can meet a window that goes away at once, so it tries again.
+                        // A search can meet a window that goes away at once (SDL's first
+                        // one), so a window found must still be there a moment later.
                         << "find_window() {\n"
                         << "  for i in 1 2 3 4 5 6; do\n"
                         << "    window=$(timeout 30 xdotool search --sync --name '^Quorblexia$' 2>/dev/null | head -n 1)\n"
                         << "    w=$window\n"
-                        << "    [ -n \"$window\" ] && return\n"
-                        << "    sleep 0.5\n"
+                        << "    sleep 0.3\n"
+                        << "    [ -n \"$window\" ] && xdotool getwindowgeometry \"$window\" >/dev/null 2>&1 && return\n"
                         << "  done\n"
                         << "}\n"
                         << "finish_game() {\n"
@@ -69,10 +70,12 @@ XRun underX(const std::string& body, const std::string& screen, const fs::path& 
                               screen + "' bash '" + script.string() + "' > '" + log.string() + "' 2>&1";
   std::system(command.c_str());
   run.log = readFile(log);
-  std::smatch m;
-  if (std::regex_search(run.log, m, std::regex("status=(\\d+) signal=(\\d+)"))) {
-    run.status = std::stoi(m[1]);
-    run.signal = std::stoi(m[2]);
+  // The last "status=N signal=M" line finish_game printed: a test may end
+  // one game and start another.
+  const std::regex line("status=(\\d+) signal=(\\d+)");
+  for (auto it = std::sregex_iterator(run.log.begin(), run.log.end(), line); it != std::sregex_iterator(); ++it) {
+    run.status = std::stoi((*it)[1]);
+    run.signal = std::stoi((*it)[2]);
   }
   return run;
 }

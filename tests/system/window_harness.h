@@ -11,7 +11,7 @@
 bool haveCommand(const std::string& name);
 
 struct XRun {
-  int status = -1;  // the game's exit status, -1 when it was not seen
+  int status = -1;  // the last game's exit status, -1 when it was not seen
   int signal = -1;  // the signal that killed it, 0 for none
   std::string log;  // what the script and the game printed
   fs::path dir;
