@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "game/play_state.h"
+#include "gfx/colours.h"
 #include "gfx/screen.h"
 #include "platform/host.h"
 
@@ -14,7 +15,7 @@ constexpr int16_t EYE_X[2] = {154, 165};
 constexpr int16_t EYE_Y = 7;
 constexpr int16_t CLOSED_FRAMES = 72;
 
-constexpr uint8_t BLACK = 220, WHITE = 223, DARK_RED = 243, LIGHT_RED = 246, PALE_PINK = 247;
+constexpr uint8_t BLACK = HERO_BLACK, WHITE = HERO_WHITE;
 
 }  // namespace
 
@@ -50,14 +51,14 @@ void updateEyes() {
 
   for (int16_t x : EYE_X) {
     stampDisc(x, EYE_Y, 5, BLACK);
-    stampDisc(x, EYE_Y, 4, DARK_RED);
-    stampDisc(x, EYE_Y, 3, LIGHT_RED);
+    stampDisc(x, EYE_Y, 4, RED_DARK);
+    stampDisc(x, EYE_Y, 3, RED_LIGHT);
     stampDisc(x, EYE_Y + 1, 3, WHITE);
   }
   for (int k = 0; k < 20; ++k) {
     const int16_t x = static_cast<int16_t>(150 + hostRandom(22));
     const int16_t y = static_cast<int16_t>(2 + hostRandom(10));
-    if (getPixel(x, y, BackBuffer) == WHITE) putPixel(x, y, PALE_PINK, BackBuffer);
+    if (getPixel(x, y, BackBuffer) == WHITE) putPixel(x, y, RED_PALE, BackBuffer);
   }
   for (int16_t x : EYE_X) {
     const int16_t px = static_cast<int16_t>(x - d), py = static_cast<int16_t>(9 + low);

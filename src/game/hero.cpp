@@ -3,6 +3,7 @@
 
 #include "game/pickups.h"
 #include "game/play_state.h"
+#include "gfx/colours.h"
 #include "gfx/picture.h"
 #include "gfx/screen.h"
 
@@ -10,8 +11,6 @@ namespace {
 
 constexpr int HERO_FRAMES = 36;
 constexpr int16_t MIN_X = 5, MAX_X = 280, MIN_Y = 5, MAX_Y = 155;
-constexpr int CLIP_LEFT = 20, CLIP_RIGHT = 299, CLIP_TOP = 15, CLIP_BOTTOM = 174;
-constexpr uint8_t HIT_FIRST = 225, HIT_LAST = 230;
 constexpr int STANDING_FRAME = 12;
 
 }  // namespace
@@ -77,11 +76,11 @@ void drawHero(int16_t x, int16_t y, int16_t frame, int16_t direction) {
     const bool seeing = s.eyes == "open";
     for (int u = 0; u < SPRITE_SIZE; ++u) {
       const int px = x + u;
-      if (px < CLIP_LEFT || px > CLIP_RIGHT) continue;
+      if (px < PLAYFIELD.left || px > PLAYFIELD.right) continue;
       const int column = mirrored ? SPRITE_SIZE - 1 - u : u;
       for (int v = 0; v < SPRITE_SIZE; ++v) {
         const int py = y + v;
-        if (py < CLIP_TOP || py > CLIP_BOTTOM) continue;
+        if (py < PLAYFIELD.top || py > PLAYFIELD.bottom) continue;
         const uint8_t p = sprite[column + SPRITE_SIZE * v];
         if (p == 0) continue;
         const int16_t sx = static_cast<int16_t>(px), sy = static_cast<int16_t>(py);
@@ -90,7 +89,7 @@ void drawHero(int16_t x, int16_t y, int16_t frame, int16_t direction) {
           // drawn this frame in its normal colours is a touch. The last one
           // in drawing order is kept.
           const uint8_t under = getPixel(sx, sy, BackBuffer);
-          if (under >= HIT_FIRST && under <= HIT_LAST) {
+          if (under >= GLYPH_FIRST && under <= GLYPH_LAST) {
             s.hitX = sx;
             s.hitY = sy;
           }

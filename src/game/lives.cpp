@@ -1,23 +1,21 @@
-// The start of a game, the loss of a life, game over, and the status bar.
+// The pieces of a game's course that draw on the playfield: the start
+// values, the loss of a life, the game-over banner and its question.
 #include "game/lives.h"
 
+#include "base/keyboard.h"
 #include "game/objects.h"
 #include "game/pickups.h"
 #include "game/play_state.h"
+#include "game/status_bar.h"
+#include "gfx/colours.h"
 #include "gfx/fonts.h"
 #include "gfx/palette.h"
-#include "gfx/picture.h"
 #include "gfx/screen.h"
 #include "platform/host.h"
-#include "scenery/backdrop.h"
-#include "scenery/sky_bars.h"
-#include "scores/high_scores.h"
-#include "shell/keyboard.h"
 
 namespace {
 
 constexpr const char* BAD_WORD_MESSAGE = "Ai! That will never work!";
-constexpr int16_t STATUS_TOP = 176, STATUS_BOTTOM = 198;
 
 // 25 random points in the hero's box on the screen: those showing the hero's
 // colours take the background colour of their row.
@@ -29,7 +27,7 @@ void dissolvePass() {
     if (x < 0 || x > 319 || y < 0 || y > 199) continue;
     const int16_t sx = static_cast<int16_t>(x), sy = static_cast<int16_t>(y);
     const uint8_t c = getPixel(sx, sy, VIDEO_PAGE);
-    if (c >= 220 && c <= 224) putPixel(sx, sy, RowColourTable[y], VIDEO_PAGE);
+    if (c >= HERO_FIRST && c <= HERO_LAST) putPixel(sx, sy, RowColourTable[y], VIDEO_PAGE);
   }
   const int wait = 25 - 10 * s.speedMode;
   hostDelay(static_cast<uint16_t>(wait > 0 ? wait : 0));
@@ -37,7 +35,7 @@ void dissolvePass() {
 
 }  // namespace
 
-void newGame() {
+void resetPlayer() {
   PlayState& s = playState;
   s.lives = 3;
   s.score = 0;
@@ -45,8 +43,10 @@ void newGame() {
   s.eyes.assign("open");
   s.eyesTimer = 0;
   s.burst = 0;
-  resetBackdrop();
-  resetSkyBars();
+}
+
+void placeHeroAndObjects() {
+  PlayState& s = playState;
   s.heroX = -10;
   s.heroY = static_cast<int16_t>(17 + hostRandom(130));
   s.heroFrame = 0;
@@ -59,8 +59,8 @@ void newGame() {
 void badWord() {
   PlayState& s = playState;
   s.burst = 0;
-  drawSmallText(BAD_WORD_MESSAGE, 81, 193, 237, VIDEO_PAGE);
-  drawSmallText(BAD_WORD_MESSAGE, 80, 193, 239, VIDEO_PAGE);
+  drawSmallText(BAD_WORD_MESSAGE, 81, 193, GLYPH_OUTLINE + 2 * GLYPH_SET_STEP, VIDEO_PAGE);
+  drawSmallText(BAD_WORD_MESSAGE, 80, 193, GLYPH_BODY_DARK + 2 * GLYPH_SET_STEP, VIDEO_PAGE);
   for (int k = 0; k < 100; ++k) {
     // The pitch is drawn only when the tone sounds.
     if (s.soundEffects == 1) effectTone(static_cast<uint16_t>(400 + hostRandom(200)));
@@ -70,10 +70,7 @@ void badWord() {
   }
   hostDelay(1000);
   --s.lives;
-  if (s.lives < 0) {
-    gameOver();
-    return;
-  }
+  if (s.lives < 0) return;  // the game is over; the caller ends it
   s.objectCount = objectCountForScore(s.score);
   showLives(s.lives);
   s.word.clear();
@@ -81,8 +78,7 @@ void badWord() {
   spawnObjects();
 }
 
-void gameOver() {
-  PlayState& s = playState;
+void showGameOverBanner() {
   // The banner goes over the picture the player sees, crumbled hero and all.
   copyPage(VIDEO_PAGE, BackBuffer);
   for (int b = 1; b <= 7; ++b) {
@@ -103,8 +99,9 @@ void gameOver() {
     }
   }
   hostDelay(500);
-  if (s.score > 0) enterHighScore();
+}
 
+bool askPlayAgain() {
   fillRampRows(60, 72, 127, 200, 0, VIDEO_PAGE);
   drawFrame(60, 72, 259, 127, VIDEO_PAGE);
   drawBigText("again?", 100, 75, 1, VIDEO_PAGE);
@@ -116,48 +113,10 @@ void gameOver() {
   // made its word hopeless. That word goes with its game: the frame loop
   // must not punish it after the answer, neither in the next game nor with
   // a second "game over" on the way out.
-  s.checkResult = CHECK_PREFIX;
+  playState.checkResult = CHECK_PREFIX;
   for (;;) {
     pollKey();
-    if (lastKey == 'N' || lastKey == 'n') {
-      lastKey = 27;  // the frame loop ends after this frame
-      return;
-    }
-    if (lastKey == 'Y' || lastKey == 'y') {
-      newGame();
-      return;
-    }
+    if (lastKey == 'N' || lastKey == 'n') return false;
+    if (lastKey == 'Y' || lastKey == 'y') return true;
   }
-}
-
-void showLives(int16_t lives) {
-  fillRampRows(40, STATUS_TOP, STATUS_BOTTOM, 24, 0, BackBuffer);
-  // One digit: any count of nine or more shows as 9. The counter itself is
-  // not capped, so extra lives beyond nine are kept.
-  const int digit = lives < 0 ? 0 : (lives > 9 ? 9 : lives);
-  const uint8_t* sprite = GlyphSprites[26 + digit];
-  if (sprite == nullptr) return;
-  for (int u = 0; u < SPRITE_SIZE; ++u) {
-    for (int v = 0; v < SPRITE_SIZE; ++v) {
-      const int y = 176 + v;
-      if (y > 199) continue;  // the glyph's lower rows run off the screen
-      const uint8_t p = sprite[u + SPRITE_SIZE * v];
-      if (p != 0) putPixel(static_cast<int16_t>(40 + u), static_cast<int16_t>(y), p, BackBuffer);
-    }
-  }
-}
-
-void drawStatusBar() {
-  paintRampPage();
-  const uint8_t* icon = HeroRightSprites[7];
-  if (icon != nullptr) {
-    for (int u = 0; u < SPRITE_SIZE; ++u) {
-      for (int v = 0; v < 20; ++v) {
-        const uint8_t p = icon[u + SPRITE_SIZE * v];
-        if (p != 0) putPixel(static_cast<int16_t>(15 + u), static_cast<int16_t>(177 + v), p, BackBuffer);
-      }
-    }
-  }
-  showLives(playState.lives);
-  showScore();
 }

@@ -51,7 +51,6 @@ const uint8_t LETTER_VALUE[26] = {
 namespace {
 
 constexpr int GLYPH_BOX = 24;
-constexpr int16_t CLIP_LEFT = 20, CLIP_RIGHT = 299, CLIP_TOP = 15, CLIP_BOTTOM = 174;
 constexpr int GLYPH_COUNT = 45;
 
 int16_t randomVelocity() { return static_cast<int16_t>(hostRandom(7) - 3); }
@@ -110,20 +109,8 @@ void drawObject(int16_t x, int16_t y, ObjectKind kind, ObjectStyle style) {
   // Only the defined glyphs can be drawn; any other kind (the picked marker
   // among them) shows nothing.
   if (kind >= GLYPH_COUNT) return;
-  const uint8_t* sprite = GlyphSprites[kind];
-  if (sprite == nullptr) return;
   const uint8_t lift = style == ObjectStyle::highlight ? 6 : 0;
-  for (int u = 0; u < GLYPH_BOX; ++u) {
-    const int px = x + u;
-    if (px < CLIP_LEFT || px > CLIP_RIGHT) continue;
-    for (int v = 0; v < GLYPH_BOX; ++v) {
-      const int py = y + v;
-      if (py < CLIP_TOP || py > CLIP_BOTTOM) continue;
-      const uint8_t p = sprite[u + SPRITE_SIZE * v];
-      if (p == 0) continue;
-      putPixel(static_cast<int16_t>(px), static_cast<int16_t>(py), static_cast<uint8_t>(p + lift), BackBuffer);
-    }
-  }
+  drawSprite(GlyphSprites[kind], x, y, GLYPH_BOX, GLYPH_BOX, lift, PLAYFIELD, BackBuffer);
 }
 
 void stepObjects() {

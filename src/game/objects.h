@@ -18,5 +18,6 @@ void respawnObject(int slot);
 void addRandomObject();
 // The slots in play, 1..objectsInPlay(): objectCount, never more than the slots there are.
 int objectsInPlay();
-// The velocity and entry position of a fresh object (respawnObject steps 2 and 3).
+// A fresh velocity, then an entry place just off one of the four edges; the
+// kind stays as it is (respawnObject draws one first).
 void launchObject(int slot);

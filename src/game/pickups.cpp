@@ -1,28 +1,19 @@
-// Pick-ups, the word and its stars, scoring, and the word and score lines.
+// Pick-ups, the word and its stars, and scoring.
 #include "game/pickups.h"
 
 #include <cmath>
 #include <numbers>
-#include <string>
 
-#include "game/lives.h"
 #include "game/objects.h"
 #include "game/play_state.h"
+#include "game/status_bar.h"
 #include "game/word_lists.h"
+#include "gfx/colours.h"
 #include "gfx/fonts.h"
 #include "gfx/screen.h"
 #include "platform/host.h"
 
 namespace {
-
-constexpr int16_t STATUS_TOP = 176, STATUS_BOTTOM = 198;
-constexpr int16_t WORD_X = 80, WORD_WIDTH = 120;
-constexpr int16_t SCORE_X = 200, SCORE_WIDTH = 100;
-
-// A status-bar area goes back to its background: each row its own colour.
-void clearStatusArea(int16_t x, int16_t width) {
-  fillRampRows(x, STATUS_TOP, STATUS_BOTTOM, width, 0, BackBuffer);
-}
 
 bool boxHolds(int slot, int16_t px, int16_t py) {
   const FlyingObjects& o = playState.objects;
@@ -116,26 +107,11 @@ void acceptWord() {
   spawnObjects();
 }
 
-void showWord() {
-  clearStatusArea(WORD_X, WORD_WIDTH);
-  drawBigText(playState.word.view(), WORD_X, STATUS_TOP, 1, BackBuffer);
-}
-
-void showScore() {
-  clearStatusArea(SCORE_X, SCORE_WIDTH);
-  const int32_t score = playState.score;
-  int16_t x = 276;
-  if (score > 9) x = 252;
-  if (score > 99) x = 228;
-  if (score > 999) x = 204;
-  drawBigText(std::to_string(score), x, 175, 0, BackBuffer);
-}
-
 void drawBurst() {
   PlayState& s = playState;
   effectTone(static_cast<uint16_t>(800 - 15 * s.burst));
   for (int r = s.burst - 4; r <= s.burst; ++r) {
-    const uint8_t colour = static_cast<uint8_t>(s.burst + 242 - r);
+    const uint8_t colour = static_cast<uint8_t>(s.burst + BURST_OUTER - r);
     for (int k = 0; k < 20; ++k) {
       const double t = hostRandomReal() * std::numbers::pi * 2;
       const int x = s.hitX + static_cast<int>(r * std::sin(t));

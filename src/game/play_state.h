@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "shell/short_string.h"
+#include "base/short_string.h"
 
 constexpr int MAX_OBJECTS = 50;
 

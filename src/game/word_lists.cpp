@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "game/pickups.h"
 #include "game/play_state.h"
+#include "game/status_bar.h"
 #include "platform/host.h"
 #include "platform/runtime_files.h"
 

@@ -1,6 +1,7 @@
 // The two faces: big text from the glyph sprites and the small SmallFont.
 #include "gfx/fonts.h"
 
+#include "gfx/colours.h"
 #include "gfx/picture.h"
 
 namespace {
@@ -51,16 +52,7 @@ void drawBigText(std::string_view text, int16_t x, int16_t y, ColourSet colourSe
       x = advance(x, BIG_SPACE);
       continue;
     }
-    const Sprite sprite = glyph >= 0 ? GlyphSprites[glyph] : nullptr;
-    if (sprite != nullptr) {
-      for (int u = 0; u < BIG_CELL; ++u) {
-        for (int v = 0; v < BIG_CELL; ++v) {
-          const uint8_t p = sprite[u + SPRITE_SIZE * v];
-          if (p != 0)
-            putPixel(advance(x, u), advance(y, v), static_cast<uint8_t>(p + shift), page);
-        }
-      }
-    }
+    if (glyph >= 0) drawSprite(GlyphSprites[glyph], x, y, BIG_CELL, BIG_CELL, shift, WHOLE_SCREEN, page);
     x = advance(x, BIG_PITCH);
   }
 }
@@ -94,6 +86,6 @@ void drawSmallText(std::string_view text, int16_t x, int16_t y, uint8_t colour, 
 }
 
 void drawShadowText(std::string_view text, int16_t x, int16_t y, Page page) {
-  drawSmallText(text, x, y, 225, page);
-  drawSmallText(text, advance(x, 1), y, 231, page);
+  drawSmallText(text, x, y, GLYPH_OUTLINE, page);
+  drawSmallText(text, advance(x, 1), y, GLYPH_SET1_FIRST, page);
 }

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/keyboard.h"
 #include "gfx/fonts.h"
 #include "gfx/screen.h"
-#include "shell/keyboard.h"
 
 namespace {
 

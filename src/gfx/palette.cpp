@@ -3,6 +3,7 @@
 
 #include <initializer_list>
 
+#include "gfx/colours.h"
 #include "gfx/screen.h"
 
 uint8_t RowColourTable[200];
@@ -49,24 +50,24 @@ int rampBrightness(int entry) {
 
 bool plannedColour(int entry, uint8_t& red, uint8_t& green, uint8_t& blue) {
   Rgb c{};
-  if (entry >= 0 && entry <= 199) {
+  if (entry >= RAMP_FIRST && entry <= RAMP_LAST) {
     const int b = rampBrightness(entry);
     c = {static_cast<uint8_t>(b / 2), static_cast<uint8_t>(b), static_cast<uint8_t>(b + 14)};
-  } else if (entry >= 201 && entry <= 206) {
-    c = TRAIL_COLOURS[entry - 201];
-  } else if (entry >= 208 && entry <= 213) {
-    c = BAR_COLOURS[entry - 208];
-  } else if (entry >= 214 && entry <= 219) {
-    const int k = entry - 214;
+  } else if (entry >= LOGO_FIRST && entry <= LOGO_LAST) {
+    c = TRAIL_COLOURS[entry - LOGO_FIRST];
+  } else if (entry >= BAR_FIRST && entry <= BAR_LAST) {
+    c = BAR_COLOURS[entry - BAR_FIRST];
+  } else if (entry >= OLIVE_FIRST && entry <= OLIVE_LAST) {
+    const int k = entry - OLIVE_FIRST;
     c = {32, static_cast<uint8_t>(32 + 4 * k), static_cast<uint8_t>(4 + 4 * k)};
-  } else if (entry >= 220 && entry <= 236) {
-    c = SPRITE_COLOURS[entry - 220];
-  } else if (entry >= 237 && entry <= 242) {
-    const int k = entry - 237;
+  } else if (entry >= HERO_FIRST && entry < GLYPH_SET2_FIRST) {
+    c = SPRITE_COLOURS[entry - HERO_FIRST];
+  } else if (entry >= GLYPH_SET2_FIRST && entry <= GLYPH_SET2_LAST) {
+    const int k = entry - GLYPH_SET2_FIRST;
     c = {static_cast<uint8_t>(43 + 4 * k), static_cast<uint8_t>(2 + 6 * k),
          static_cast<uint8_t>(2 + 6 * k)};
-  } else if (entry >= 243 && entry <= 247) {
-    c = RED_COLOURS[entry - 243];
+  } else if (entry >= RED_FIRST && entry <= RED_LAST) {
+    c = RED_COLOURS[entry - RED_FIRST];
   } else {
     return false;  // 200, 207 and 248..255 are not the plan's (254/255 glow in the title)
   }
@@ -77,8 +78,8 @@ bool plannedColour(int entry, uint8_t& red, uint8_t& green, uint8_t& blue) {
 }
 
 void initColours() {
-  for (int e = 201; e <= 206; ++e) writePlanned(e);
-  for (int e = 208; e <= 219; ++e) writePlanned(e);
+  for (int e = LOGO_FIRST; e <= LOGO_LAST; ++e) writePlanned(e);
+  for (int e = BAR_FIRST; e <= OLIVE_LAST; ++e) writePlanned(e);
   // The ramp is written from both ends of each half inwards, four entries of
   // the same brightness at a time.
   for (int i = 0; i <= 49; ++i) {
@@ -88,5 +89,5 @@ void initColours() {
 }
 
 void writeSpriteColours() {
-  for (int e = 220; e <= 247; ++e) writePlanned(e);
+  for (int e = SPRITE_COLOURS_FIRST; e <= SPRITE_COLOURS_LAST; ++e) writePlanned(e);
 }

@@ -37,3 +37,15 @@ void loadPictureFile() {
   for (int i = 36; i < 45; ++i) loadSprite(file, GlyphSprites[i]);
   ioCheck(file.close(), PLACE);
 }
+
+void drawSprite(const uint8_t* sprite, int x, int y, int columns, int rows, uint8_t lift, const ClipBox& clip,
+                Page page) {
+  if (sprite == nullptr) return;
+  for (int u = 0; u < columns && u < SPRITE_SIZE; ++u) {
+    for (int v = 0; v < rows && v < SPRITE_SIZE; ++v) {
+      const uint8_t p = sprite[u + SPRITE_SIZE * v];
+      if (p == 0 || !clip.holds(x + u, y + v)) continue;
+      putPixel(static_cast<int16_t>(x + u), static_cast<int16_t>(y + v), static_cast<uint8_t>(p + lift), page);
+    }
+  }
+}

@@ -13,6 +13,16 @@ constexpr int SCREEN_WIDTH = 320;
 constexpr int SCREEN_HEIGHT = 200;
 constexpr int PAGE_BYTES = 64000;
 
+// The rectangle a drawing may paint, edges included; pixels outside it are left alone.
+struct ClipBox {
+  int16_t left, top, right, bottom;
+  bool holds(int x, int y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+};
+constexpr ClipBox WHOLE_SCREEN = {0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1};
+// The playfield inside its frame (the frame runs one pixel outside it). The
+// hero and the objects are cut to it; the sky bars span it.
+constexpr ClipBox PLAYFIELD = {20, 15, 299, 174};
+
 extern Page BackBuffer;
 extern uint16_t rowOffset[200];
 

@@ -3,8 +3,8 @@
 // straight onto the screen.
 #include "help/help_viewer.h"
 
-#include "game/lives.h"
-#include "game/pickups.h"
+#include "game/status_bar.h"
+#include "gfx/colours.h"
 #include "gfx/fonts.h"
 #include "gfx/pages.h"
 #include "gfx/screen.h"
@@ -14,12 +14,6 @@
 int16_t scrollPos = 0;
 
 namespace {
-
-constexpr KeyCode KEY_ESC = 27;
-constexpr KeyCode KEY_DIGIT_2 = 50;
-constexpr KeyCode KEY_DIGIT_8 = 56;
-constexpr KeyCode KEY_UP = 72;
-constexpr KeyCode KEY_DOWN = 80;
 
 constexpr int16_t ICON_X = 283;
 
@@ -43,7 +37,7 @@ void drawIcon(const HelpIcon& icon, int16_t y) {
 }
 
 bool leavesWaiting(KeyCode k) {
-  return k == KEY_ESC || k == KEY_DIGIT_2 || k == KEY_DIGIT_8 || k == KEY_UP || k == KEY_DOWN;
+  return k == KEY_ESC || k == '2' || k == '8' || k == SCAN_UP || k == SCAN_DOWN;
 }
 
 void waitForScrollKey() {
@@ -70,8 +64,8 @@ void drawMouseCursor() {
       const auto px = static_cast<int16_t>(x), py = static_cast<int16_t>(y);
       cursorSave[dx * 8 + dy] = getPixel(px, py, VIDEO_PAGE);
       const uint8_t m = CursorMask[dx * 8 + dy];
-      if (m == 1) putPixel(px, py, 221, VIDEO_PAGE);
-      if (m == 2) putPixel(px, py, 223, VIDEO_PAGE);
+      if (m == 1) putPixel(px, py, HERO_BROWN, VIDEO_PAGE);
+      if (m == 2) putPixel(px, py, HERO_WHITE, VIDEO_PAGE);
     }
   }
 }
@@ -129,17 +123,17 @@ KeyCode helpClickKey() {
   uint16_t y = mouseY();
   if (y >= 51 && y <= 61) key = KEY_ESC;
   y = mouseY();
-  if (y >= 64 && y <= 74) key = KEY_DIGIT_8;
+  if (y >= 64 && y <= 74) key = '8';
   y = mouseY();
-  if (y >= 157 && y <= 169) key = KEY_DIGIT_2;
+  if (y >= 157 && y <= 169) key = '2';
   return key;
 }
 
 int16_t scrolledPosition(int16_t position, KeyCode key, SpeedMode speed) {
   const int step = 3 + 2 * speed;
   int p = position;
-  if (key == KEY_DIGIT_2 || key == KEY_DOWN) p = p + step > HELP_SCROLL_MAX ? HELP_SCROLL_MAX : p + step;
-  if (key == KEY_DIGIT_8 || key == KEY_UP) p = p - step < 0 ? 0 : p - step;
+  if (key == '2' || key == SCAN_DOWN) p = p + step > HELP_SCROLL_MAX ? HELP_SCROLL_MAX : p + step;
+  if (key == '8' || key == SCAN_UP) p = p - step < 0 ? 0 : p - step;
   return static_cast<int16_t>(p);
 }
 

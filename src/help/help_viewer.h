@@ -4,8 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "base/keyboard.h"
 #include "game/play_state.h"
-#include "shell/keyboard.h"
 
 constexpr int HELP_LINES = 56;
 // Lines 0..55, each at most 60 characters.

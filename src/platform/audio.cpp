@@ -2,7 +2,7 @@
 // sample by sample. Every change is queued with the sample it belongs to and
 // applied when the renderer gets there, whoever pulls the stream: the sound
 // device's callback (window machine) or renderUntil (virtual machine).
-#include "audio.h"
+#include "platform/audio.h"
 
 #include <SDL.h>
 
@@ -20,9 +20,11 @@
 #include <mutex>
 #include <ostream>
 #include <streambuf>
+#include <thread>
 #include <vector>
 
-#include "speaker_wave.h"
+#include "platform/safe_files.h"
+#include "platform/speaker_wave.h"
 
 namespace host::audio {
 
@@ -147,8 +149,22 @@ class WavWriter {
 };
 
 struct Stream {
+  ~Stream() {
+    if (opener.joinable()) opener.join();
+  }
+
   std::mutex lock;
   bool opened = false;
+  std::thread opener;  // opening the device
+  // Taken around every pause and unpause of the device (never while the
+  // callback's lock is held, so never inside `lock`).
+  std::mutex deviceControl;
+  bool held = false;  // the stream is held (the window was left)
+  int64_t played = 0;  // samples the device's callback made
+  int devicesOpened = 0;
+  bool audioStarted = false;   // SDL's audio subsystem is ours to quit
+  bool keepMusicTime = false;  // music passed over is played silently, so it keeps its place
+  float musicGain = MUSIC_GAIN, effectsGain = 1.0f;
   SDL_AudioDeviceID device = 0;
   int64_t latency = 0;
   // The window machine asked for a sound device and none could be opened:
@@ -200,6 +216,19 @@ void apply(Stream& s, Event& e) {
   }
 }
 
+// Plays count samples of the music into nothing: the tune goes on while no
+// device listens, and is where it would be when one comes.
+void passMusic(Stream& s, int64_t count) {
+  for (; s.module && count > 0; count -= BLOCK) {
+    try {
+      s.module->read(SAMPLE_RATE, static_cast<size_t>(std::min<int64_t>(count, BLOCK)), s.musicBlock);
+    } catch (...) {
+      s.module.reset();
+      s.interactive = nullptr;
+    }
+  }
+}
+
 // Makes count samples from s.position on into out; with out null the samples
 // are passed over (nobody listens) and only the changes are applied.
 void render(Stream& s, float* out, int64_t count) {
@@ -212,6 +241,7 @@ void render(Stream& s, float* out, int64_t count) {
     if (!s.events.empty() && s.events.front().sample - s.position < n)
       n = s.events.front().sample - s.position;
     if (!out) {
+      if (s.keepMusicTime) passMusic(s, n);
       s.position += n;
       s.speaker.skipTo(s.position);
       count -= n;
@@ -232,7 +262,7 @@ void render(Stream& s, float* out, int64_t count) {
       }
     }
     for (int i = static_cast<int>(got); i < block; ++i) s.musicBlock[i] = 0.0f;
-    for (int i = 0; i < block; ++i) out[i] = limit(s.speakerBlock[i] + MUSIC_GAIN * s.musicBlock[i]);
+    for (int i = 0; i < block; ++i) out[i] = limit(s.effectsGain * s.speakerBlock[i] + s.musicGain * s.musicBlock[i]);
     out += block;
     s.position += n;
     count -= n;
@@ -286,6 +316,7 @@ void deviceCallback(void*, Uint8* bytes, int length) {
       return;
     }
   }
+  s.played += count;
   render(s, out, count);
   s.capture.write(out, count);
 }
@@ -302,20 +333,10 @@ void setClock(Clock now) {
   s.clock = now;
 }
 
-void open(bool useDevice) {
-  Stream& s = stream();
-  {
-    std::lock_guard<std::mutex> hold(s.lock);
-    if (s.opened) return;
-    s.opened = true;
-  }
-  if (!useDevice) return;
-  // No device, or one that will not open, means silence and nothing worse.
-  auto silent = [&s] {
-    std::lock_guard<std::mutex> hold(s.lock);
-    s.noOutput = true;
-  };
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return silent();
+namespace {
+
+// Opens the default output device for the stream; false when none opens.
+bool openOutput(Stream& s) {
   SDL_AudioSpec want{};
   want.freq = SAMPLE_RATE;
   want.format = AUDIO_F32SYS;
@@ -326,16 +347,111 @@ void open(bool useDevice) {
   // No changes allowed: SDL converts to whatever the hardware takes (a
   // stereo device hears the mono stream on both sides).
   SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (device == 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return silent();
-  }
+  if (device == 0) return false;
+  std::lock_guard<std::mutex> control(s.deviceControl);
+  bool held;
   {
     std::lock_guard<std::mutex> hold(s.lock);
     s.device = device;
+    ++s.devicesOpened;
+    s.noOutput = false;
+    s.started = false;
     s.latency = std::max<int64_t>(have.samples, DEVICE_BUFFER) + DEVICE_MARGIN;
+    held = s.held;
   }
-  SDL_PauseAudioDevice(device, 0);
+  if (!held) SDL_PauseAudioDevice(device, 0);
+  return true;
+}
+
+// Opens the sound device. It runs on a thread of its own: without a sound
+// server, finding that out takes about 100 ms, which the first picture
+// should not wait for. Until the device is there, changes are applied as
+// they come (nobody hears them yet); from then on they are stamped with its
+// latency, as always. SDL's audio stays started without a device, so that
+// one plugged in later is taken.
+void openDevice() {
+  Stream& s = stream();
+  const bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  const bool opened = started && openOutput(s);
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    s.audioStarted = started;
+    s.keepMusicTime = true;
+    // No device, or one that will not open, means silence and nothing worse.
+    if (!opened) s.noOutput = true;
+  }
+  if (!opened) std::fprintf(stderr, "quorblex: no sound device opens; the game plays silently\n");
+}
+
+// Waits until the device is open or known to be missing.
+void deviceSettled() {
+  Stream& s = stream();
+  if (s.opener.joinable()) s.opener.join();
+}
+
+}  // namespace
+
+void open(bool useDevice) {
+  Stream& s = stream();
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    if (s.opened) return;
+    s.opened = true;
+  }
+  if (useDevice) s.opener = std::thread(openDevice);
+}
+
+void deviceLost(uint32_t device) {
+  Stream& s = stream();
+  deviceSettled();
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    if (device == 0 || device != s.device) return;
+  }
+  // Closing waits for the callback to finish, so not while holding the lock.
+  SDL_CloseAudioDevice(device);
+  std::lock_guard<std::mutex> hold(s.lock);
+  s.device = 0;
+  // What was queued for the device is applied now; from here on changes
+  // apply as they come, and the music keeps its time.
+  if (!s.events.empty()) renderTo(s, s.events.back().sample + 1);
+}
+
+void deviceAppeared() {
+  Stream& s = stream();
+  deviceSettled();
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    if (!s.audioStarted || s.device != 0) return;
+  }
+  openOutput(s);
+}
+
+void setVolumes(int music, int effects) {
+  Stream& s = stream();
+  std::lock_guard<std::mutex> hold(s.lock);
+  s.musicGain = MUSIC_GAIN * static_cast<float>(std::clamp(music, 0, 100)) / 100.0f;
+  s.effectsGain = static_cast<float>(std::clamp(effects, 0, 100)) / 100.0f;
+}
+
+uint32_t deviceInUse() {
+  Stream& s = stream();
+  deviceSettled();
+  std::lock_guard<std::mutex> hold(s.lock);
+  return s.device;
+}
+
+int devicesOpened() {
+  Stream& s = stream();
+  deviceSettled();
+  std::lock_guard<std::mutex> hold(s.lock);
+  return s.devicesOpened;
+}
+
+double musicSeconds() {
+  Stream& s = stream();
+  std::lock_guard<std::mutex> hold(s.lock);
+  return s.module ? s.module->get_position_seconds() : 0.0;
 }
 
 void tone(Nanos t, uint16_t hz) {
@@ -346,16 +462,21 @@ void tone(Nanos t, uint16_t hz) {
   queue(s, std::move(e));
 }
 
+constexpr std::size_t MAX_MODULE_BYTES = std::size_t{64} << 20;
+
 int musicStart(Nanos t, const std::string& hostPath) {
+  // Whether there is a sound card to play on is known once the device is.
+  deviceSettled();
   {
     Stream& s = stream();
     std::lock_guard<std::mutex> hold(s.lock);
     if (s.noOutput) return 4;  // no sound card to play on
   }
-  std::ifstream in(hostPath, std::ios::binary);
-  if (!in) return 1;
-  std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad() || data.empty()) return 1;
+  // A folder, a named pipe, a device or a read error is a tune that cannot
+  // be read: the music fails quietly, as the kit did. No module comes near
+  // the size limit; it keeps an odd file from taking the memory.
+  std::vector<char> data;
+  if (readRegularFile(hostPath, data, MAX_MODULE_BYTES) != 0 || data.empty()) return 1;
   std::shared_ptr<openmpt::module_ext> module;
   try {
     static NullBuffer quiet;
@@ -399,12 +520,20 @@ void musicStop(Nanos t) {
 
 void pause(bool held) {
   Stream& s = stream();
+  std::lock_guard<std::mutex> control(s.deviceControl);
   SDL_AudioDeviceID device;
   {
     std::lock_guard<std::mutex> hold(s.lock);
+    s.held = held;
     device = s.device;
   }
   if (device) SDL_PauseAudioDevice(device, held ? 1 : 0);
+}
+
+int64_t samplesPlayed() {
+  Stream& s = stream();
+  std::lock_guard<std::mutex> hold(s.lock);
+  return s.played;
 }
 
 void renderUntil(Nanos t) {
@@ -424,6 +553,7 @@ void captureTo(const std::string& wavPath) {
 
 void close(Nanos t) {
   Stream& s = stream();
+  deviceSettled();
   SDL_AudioDeviceID device;
   {
     std::lock_guard<std::mutex> hold(s.lock);
@@ -432,12 +562,14 @@ void close(Nanos t) {
   // Closing waits for the callback to finish, so not while holding the lock.
   if (device) SDL_CloseAudioDevice(device);
   std::lock_guard<std::mutex> hold(s.lock);
+  s.keepMusicTime = false;  // nobody will hear it now
   if (!device) renderTo(s, sampleAt(t));
   s.capture.close();
-  // SDL's audio subsystem stays started only while a device is open.
-  if (device) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (s.audioStarted) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  s.audioStarted = false;
   // Back to the state before open(), so a stream can be started afresh.
   s.opened = false;
+  s.held = false;
   s.device = 0;
   s.noOutput = false;
   s.started = false;

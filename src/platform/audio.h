@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "machine.h"
+#include "platform/machine.h"
 
 namespace host::audio {
 
@@ -20,9 +20,24 @@ int64_t sampleAt(Nanos t);
 using Clock = Nanos (*)();
 void setClock(Clock now);
 
-// Starts the stream. With a device the window machine plays it live; without
-// one (or when none can be opened) the stream is only rendered on demand.
+// Starts the stream. With a device the window machine plays it live (the
+// device opens on a thread of its own, so the window need not wait for it;
+// when none opens, one line on standard error says the game plays
+// silently); without one the stream is only rendered on demand.
 void open(bool useDevice);
+// The device in use went away: the stream goes on without it (silently,
+// the music keeping its time) until deviceAppeared() finds another.
+void deviceLost(uint32_t device);
+// A sound device was plugged in: the stream takes it when it has none.
+void deviceAppeared();
+// The player's volumes, in percent (100 each unless set).
+void setVolumes(int music, int effects);
+// The sound device that plays the stream now (SDL's id), 0 for none, and how
+// many the stream has opened.
+uint32_t deviceInUse();
+int devicesOpened();
+// Where the music is in its tune, in seconds (0 when none plays).
+double musicSeconds();
 // The speaker: a band-limited square wave of hz Hz from time t (0 = silent).
 void tone(Nanos t, uint16_t hz);
 // Loads and starts a module, looping for ever; 0 when it plays, 1 when the
@@ -36,6 +51,8 @@ void musicStop(Nanos t);
 // Holds the device's stream where it is (the window is left) and lets it go
 // on from there; the clock must not move meanwhile.
 void pause(bool held);
+// How many samples the device has made so far.
+int64_t samplesPlayed();
 // Renders the stream up to time t into the capture file, when one is set.
 void renderUntil(Nanos t);
 // Sets the capture file (16-bit mono WAV), written by close().

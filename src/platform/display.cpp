@@ -40,13 +40,18 @@ void renderText(const HostState& s, uint32_t* out) {
 
 }  // namespace
 
+void displayPalette(uint32_t palette[256]) {
+  const HostState& s = state();
+  for (int i = 0; i < 256; ++i) palette[i] = dacColour(s.dac[i]);
+}
+
 void renderDisplay(std::vector<uint32_t>& rgb, int& width, int& height) {
   const HostState& s = state();
   if (s.mode == VIDEO_MODE_GRAPHICS) {
     width = 320;
     height = 200;
     uint32_t palette[256];
-    for (int i = 0; i < 256; ++i) palette[i] = dacColour(s.dac[i]);
+    displayPalette(palette);
     rgb.resize(64000);
     for (int i = 0; i < 64000; ++i) rgb[i] = palette[VIDEO_PAGE[i]];
   } else {

@@ -71,6 +71,7 @@ void hostStart(int& argc, char**& argv) {
   bool useVirtual = choice && std::strcmp(choice, "virtual") == 0;
   host::startReplays(argc, argv, !useVirtual);
   host::currentMachine() = useVirtual ? host::makeVirtualMachine() : host::makeWindowMachine();
+  host::startRecording(!useVirtual);
 }
 
 void hostExit(int status) {

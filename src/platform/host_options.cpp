@@ -12,6 +12,18 @@ namespace {
 constexpr OptionSpec SPECS[] = {
     {"help", "", "print this help and exit"},
     {"version", "", "print the version and exit"},
+    {"full-screen", "", "start in full screen"},
+    {"window", "", "start in a window"},
+    {"window-size", "SIZE", "auto, a scale N of 320x240, or WIDTHxHEIGHT"},
+    {"scaling", "MODE", "sharp, integer or nearest"},
+    {"aspect", "ASPECT", "4:3 or square (pixels)"},
+    {"display", "N", "open on display N (0 the first)"},
+    {"vsync", "", "present in step with the monitor"},
+    {"no-vsync", "", "present at once (the default)"},
+    {"pause", "", "stop the game while its window is left (the default)"},
+    {"no-pause", "", "go on while the window is left"},
+    {"music-volume", "N", "music volume 0..100"},
+    {"effects-volume", "N", "sound effects volume 0..100"},
     {"record", "FILE", "record this run into FILE (the window records every run by default)"},
     {"no-record", "", "do not record this run"},
     {"replay", "FILE", "play the run recorded in FILE again, on a copy of its drive C"},
@@ -23,8 +35,8 @@ ParsedOptions& runOptions() {
 }
 
 const OptionSpec* findSpec(std::string_view name) {
-  for (const OptionSpec& spec : SPECS)
-    if (spec.name == name) return &spec;
+  for (const OptionSpec& option : SPECS)
+    if (option.name == name) return &option;
   return nullptr;
 }
 
@@ -54,10 +66,10 @@ ParsedOptions parseOptions(int argc, char** argv) {
     std::string_view body = arg.substr(2);
     std::size_t equals = body.find('=');
     std::string_view name = body.substr(0, equals);
-    const OptionSpec* spec = findSpec(name);
-    if (!spec) return fail("unknown option --" + std::string(name) + " (see --help)");
+    const OptionSpec* option = findSpec(name);
+    if (!option) return fail("unknown option --" + std::string(name) + " (see --help)");
     std::string value;
-    if (spec->value.empty()) {
+    if (option->value.empty()) {
       if (equals != std::string_view::npos)
         return fail("--" + std::string(name) + " takes no value");
     } else if (equals != std::string_view::npos) {
@@ -65,7 +77,7 @@ ParsedOptions parseOptions(int argc, char** argv) {
     } else if (i + 1 < argc) {
       value = argv[++i];
     } else {
-      return fail("--" + std::string(name) + " needs a value (" + std::string(spec->value) + ")");
+      return fail("--" + std::string(name) + " needs a value (" + std::string(option->value) + ")");
     }
     parsed.given.emplace_back(std::string(name), std::move(value));
   }
@@ -85,12 +97,12 @@ std::string usageText() {
       "  -s        no sound effects\n"
       "\n"
       "Options of the port:\n";
-  for (const OptionSpec& spec : SPECS) {
-    std::string left = "  --" + std::string(spec.name);
-    if (!spec.value.empty()) left += "=" + std::string(spec.value);
+  for (const OptionSpec& option : SPECS) {
+    std::string left = "  --" + std::string(option.name);
+    if (!option.value.empty()) left += "=" + std::string(option.value);
     if (left.size() < 24) left.resize(24, ' ');
     else left += "  ";
-    text += left + std::string(spec.help) + "\n";
+    text += left + std::string(option.help) + "\n";
   }
   return text + usageDetails();
 }

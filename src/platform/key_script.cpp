@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/key_codes.h"
+
 namespace host {
 
 namespace {
@@ -16,13 +18,16 @@ struct NamedKey {
 };
 
 constexpr NamedKey NAMED_KEYS[] = {
-    {"Space", 32, 0},   {"Esc", 27, 0},     {"Enter", 13, 0},  {"Tab", 9, 0},
-    {"Backspace", 8, 0}, {"F1", 0, 59},     {"F2", 0, 60},     {"F3", 0, 61},
-    {"F4", 0, 62},      {"F5", 0, 63},      {"F6", 0, 64},     {"F7", 0, 65},
-    {"F8", 0, 66},      {"F9", 0, 67},      {"F10", 0, 68},    {"F11", 0, 133},
-    {"F12", 0, 134},    {"Up", 0, 72},      {"Down", 0, 80},   {"Left", 0, 75},
-    {"Right", 0, 77},   {"Home", 0, 71},    {"End", 0, 79},    {"PgUp", 0, 73},
-    {"PgDn", 0, 81},    {"Ins", 0, 82},     {"Del", 0, 83}};
+    {"Space", KEY_SPACE, 0},     {"Esc", KEY_ESC, 0},       {"Enter", KEY_ENTER, 0},
+    {"Tab", KEY_TAB, 0},         {"Backspace", KEY_BACKSPACE, 0},
+    {"F1", 0, SCAN_F1},          {"F2", 0, SCAN_F1 + 1},    {"F3", 0, SCAN_F1 + 2},
+    {"F4", 0, SCAN_F1 + 3},      {"F5", 0, SCAN_F1 + 4},    {"F6", 0, SCAN_F1 + 5},
+    {"F7", 0, SCAN_F1 + 6},      {"F8", 0, SCAN_F1 + 7},    {"F9", 0, SCAN_F1 + 8},
+    {"F10", 0, SCAN_F10},        {"F11", 0, SCAN_F11},      {"F12", 0, SCAN_F12},
+    {"Up", 0, SCAN_UP},          {"Down", 0, SCAN_DOWN},    {"Left", 0, SCAN_LEFT},
+    {"Right", 0, SCAN_RIGHT},    {"Home", 0, SCAN_HOME},    {"End", 0, SCAN_END},
+    {"PgUp", 0, SCAN_PGUP},      {"PgDn", 0, SCAN_PGDN},    {"Ins", 0, SCAN_INS},
+    {"Del", 0, SCAN_DEL}};
 
 bool sameName(std::string_view a, const char* b) {
   if (a.size() != std::strlen(b)) return false;

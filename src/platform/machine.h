@@ -58,6 +58,8 @@ void pushKey(uint8_t ascii, uint8_t scan);
 // The picture the display shows now, in true colour (0xRRGGBB per pixel):
 // 320 x 200 in graphics mode, 720 x 400 in text mode.
 void renderDisplay(std::vector<uint32_t>& rgb, int& width, int& height);
+// The DAC's 256 entries in true colour (0xRRGGBB), as the display shows them.
+void displayPalette(uint32_t palette[256]);
 
 // The 25 lines of the text screen, trailing spaces cut.
 std::vector<std::string> textScreenLines();
@@ -114,5 +116,8 @@ std::unique_ptr<Machine> makeQuietVirtualMachine();
 // Caps the total of hostGetMem requests (0: no cap). The virtual machine
 // sets it from QUORBLEX_HEAP.
 void limitHeap(std::size_t totalBytes);
+
+// QUORBLEX_SEED's form: a decimal number 0..4294967295, nothing else.
+bool parseSeed(const char* text, uint32_t& seed);
 
 }  // namespace host

@@ -140,7 +140,7 @@ std::FILE* newReplayFile(std::string& path) {
   return ::fdopen(fd, "w");
 }
 
-void startRecording(const std::string& explicitPath) {
+void openRecording(const std::string& explicitPath) {
   ReplayHeader header;
   header.version = QUORBLEX_VERSION;
   header.seed = chooseSeed();
@@ -260,13 +260,16 @@ void copyDriveCToCapture(const Playing& p) {
 }  // namespace
 
 void startReplays(int& argc, char**& argv, bool windowMachine) {
-  if (auto replay = hostOption("replay")) return startReplay(*replay, argc, argv, windowMachine);
-  if (hostOption("no-record")) return;
+  if (auto replay = hostOption("replay")) startReplay(*replay, argc, argv, windowMachine);
+}
+
+void startRecording(bool windowMachine) {
+  if (replaying() || hostOption("no-record")) return;
   if (auto record = hostOption("record")) {
     if (record->empty()) stopAtStart(2, "--record needs a file name");
-    return startRecording(*record);
+    return openRecording(*record);
   }
-  if (windowMachine) startRecording("");
+  if (windowMachine) openRecording("");
 }
 
 bool replaying() { return session().playing.has_value(); }

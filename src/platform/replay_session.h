@@ -37,9 +37,12 @@ constexpr int STATUS_DAMAGED = 245;
 constexpr int STATUS_TRUNCATED = 246;
 constexpr int STATUS_OUT_OF_STEP = 247;
 
-// Reads --record, --no-record and --replay before the machine is made. A
-// replay replaces argc and argv with the recorded switches.
+// Reads --replay before the machine is made. A replay replaces argc and
+// argv with the recorded switches.
 void startReplays(int& argc, char**& argv, bool windowMachine);
+// Reads --record and --no-record once the machine is made (a run that could
+// not open its window leaves no recording), before the game starts.
+void startRecording(bool windowMachine);
 
 bool replaying();
 // The replay's events in retrace order (empty when not replaying).

@@ -1,4 +1,5 @@
 // The runtime's heap, its error report and its random generator.
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -68,17 +69,23 @@ void ioCheck(int code, const char* place) {
   if (code != 0) runtimeError(code, place);
 }
 
+bool host::parseSeed(const char* text, uint32_t& seed) {
+  if (!text || *text < '0' || *text > '9') return false;
+  errno = 0;
+  char* end = nullptr;
+  unsigned long long value = std::strtoull(text, &end, 10);
+  if (errno != 0 || *end != '\0' || value > 0xFFFFFFFFULL) return false;
+  seed = static_cast<uint32_t>(value);
+  return true;
+}
+
 namespace host {
 
 uint32_t chooseSeed() {
-  // QUORBLEX_SEED: a decimal number 0..4294967295; anything else is ignored
-  // and the clock seeds the generator.
-  if (const char* text = std::getenv("QUORBLEX_SEED")) {
-    char* end = nullptr;
-    unsigned long long value = std::strtoull(text, &end, 10);
-    if (*text >= '0' && *text <= '9' && *end == '\0' && value <= 0xFFFFFFFFULL)
-      return static_cast<uint32_t>(value);
-  }
+  // QUORBLEX_SEED, when it is a number, seeds the generator; otherwise the
+  // clock does. (The virtual machine refuses a seed that is not a number
+  // before the program starts.)
+  if (uint32_t seed = 0; parseSeed(std::getenv("QUORBLEX_SEED"), seed)) return seed;
   auto ticks = std::chrono::system_clock::now().time_since_epoch().count();
   return static_cast<uint32_t>(ticks ^ (ticks >> 32));
 }

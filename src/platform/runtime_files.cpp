@@ -13,6 +13,7 @@
 
 #include "platform/data_folder.h"
 #include "platform/machine.h"
+#include "platform/safe_files.h"
 
 namespace {
 
@@ -71,7 +72,8 @@ std::string parentOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The DOS error number for errno after a call on hostPath.
+}  // namespace
+
 int dosError(int err, const std::string& hostPath) {
   switch (err) {
     case ENOENT: return isFolder(parentOf(hostPath)) ? DOS_FILE_NOT_FOUND : DOS_PATH_NOT_FOUND;
@@ -81,35 +83,52 @@ int dosError(int err, const std::string& hostPath) {
     case EMFILE:
     case ENFILE: return DOS_TOO_MANY_OPEN;
     case ENOSPC:
-    case EDQUOT: return DOS_WRITE_SHORT;
+    case EDQUOT:
+    case EFBIG: return DOS_WRITE_SHORT;
     default: return DOS_ACCESS_DENIED;  // EACCES, EPERM, EROFS, EISDIR, EEXIST and the rest
   }
 }
 
-// Opens for reading; a folder is no file to DOS (access denied). A data file
-// missing from the current folder is read from the data folder.
+namespace {
+
+// Opens for reading; a folder, a named pipe or a device is no file to DOS
+// (access denied). A data file missing from the current folder is read from
+// the data folder.
 int openForReading(const std::string& dosHost, int& fd) {
   if (dosHost.empty()) return DOS_PATH_NOT_FOUND;
   const std::string hostPath = host::readableHostPath(dosHost);
-  fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return dosError(errno, hostPath);
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    fd = -1;
-    return DOS_ACCESS_DENIED;
-  }
-  return 0;
+  int err = host::openRegularFile(hostPath, fd);
+  return err ? dosError(err, hostPath) : 0;
 }
 
 // Creates or truncates; a file being created cannot be missing, so a missing
 // name means its folder is (path not found).
 int openForWriting(const std::string& hostPath, int flags, int& fd) {
   if (hostPath.empty()) return DOS_PATH_NOT_FOUND;
+  host::ignoreFileSizeSignal();
   fd = ::open(hostPath.c_str(), flags | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd >= 0) return 0;
   int err = dosError(errno, hostPath);
   return err == DOS_FILE_NOT_FOUND ? DOS_PATH_NOT_FOUND : err;
+}
+
+std::string nameOf(const std::string& path) {
+  auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Locks the folder of hostPath and creates a temporary file in it whose name
+// begins with tempName. On failure the folder is unlocked again.
+int createReplacementFile(const std::string& hostPath, const std::string& tempName, int flags, int& fd,
+                          std::string& tempPath) {
+  if (hostPath.empty()) return DOS_PATH_NOT_FOUND;
+  const std::string folder = parentOf(hostPath);
+  host::lockFolder(folder);
+  int err = host::createTemporaryFile(folder, tempName, flags, fd, tempPath);
+  if (err == 0) return 0;
+  host::unlockFolder(folder);
+  int dos = dosError(err, hostPath);
+  return dos == DOS_FILE_NOT_FOUND ? DOS_PATH_NOT_FOUND : dos;
 }
 
 // Writes all of it; 0, or 101 when the disk took less.
@@ -195,6 +214,17 @@ int dosMakeFolder(std::string_view dosPath) {
   return errno == EEXIST ? DOS_ACCESS_DENIED : dosError(errno, path);
 }
 
+bool dosFileMissing(std::string_view dosPath) {
+  std::string path = dosHostPath(dosPath);
+  return path.empty() || host::pathIsMissing(path);
+}
+
+FolderLock::FolderLock(std::string_view dosPath) : folder_(parentOf(dosHostPath(dosPath))) {
+  host::lockFolder(folder_);
+}
+
+FolderLock::~FolderLock() { host::unlockFolder(folder_); }
+
 int dosErase(std::string_view dosPath) {
   std::string path = dosHostPath(dosPath);
   if (path.empty()) return DOS_PATH_NOT_FOUND;
@@ -243,16 +273,16 @@ int TextFile::openRead(std::string_view dosPath) {
 int TextFile::create(std::string_view dosPath, bool safeReplace) {
   if (fd_ >= 0) close();
   path_ = dosHostPath(dosPath);
-  // The temporary name is fixed, so a run stopped part way leaves at most
-  // one stray file, which the next save overwrites.
-  tempPath_ = safeReplace && !path_.empty() ? path_ + ".new~" : "";
+  tempPath_.clear();
   buffer_.clear();
   pos_ = 0;
   eof_ = false;
   writing_ = true;
   error_ = 0;
-  const std::string& target = tempPath_.empty() ? path_ : tempPath_;
-  return openForWriting(target, O_WRONLY, fd_);
+  if (!safeReplace) return openForWriting(path_, O_WRONLY, fd_);
+  // A temporary file of a name of its own: a run stopped part way leaves it
+  // behind, and the next replace in the folder removes it.
+  return createReplacementFile(path_, nameOf(path_) + ".new~", O_WRONLY, fd_, tempPath_);
 }
 
 int TextFile::fill() {
@@ -349,6 +379,8 @@ int TextFile::close() {
     } else {
       syncFolderOf(path_);
     }
+    tempPath_.clear();
+    host::unlockFolder(parentOf(path_));
   }
   buffer_.clear();
   pos_ = 0;
@@ -360,16 +392,48 @@ int TextFile::close() {
 
 RecordFile::~RecordFile() {
   if (fd_ >= 0) close();
+  abandonReplacement();
+}
+
+void RecordFile::abandonReplacement() {
+  if (tempPath_.empty()) return;
+  ::unlink(tempPath_.c_str());
+  tempPath_.clear();
+  host::unlockFolder(parentOf(target_));
 }
 
 int RecordFile::openRead(std::string_view dosPath) {
   if (fd_ >= 0) close();
+  abandonReplacement();
+  written_ = false;
   return openForReading(dosHostPath(dosPath), fd_);
 }
 
 int RecordFile::create(std::string_view dosPath) {
   if (fd_ >= 0) close();
+  abandonReplacement();
+  written_ = true;
   return openForWriting(dosHostPath(dosPath), O_RDWR, fd_);
+}
+
+int RecordFile::createReplacement(std::string_view dosTempName, std::string_view dosTarget) {
+  if (fd_ >= 0) close();
+  abandonReplacement();
+  written_ = true;
+  target_ = dosHostPath(dosTarget);
+  return createReplacementFile(target_, nameOf(dosHostPath(dosTempName)), O_RDWR, fd_, tempPath_);
+}
+
+int RecordFile::replace() {
+  if (tempPath_.empty()) return DOS_NOT_OPEN;
+  if (fd_ >= 0) close();
+  int err = 0;
+  if (::rename(tempPath_.c_str(), target_.c_str()) != 0)
+    err = dosError(errno, target_);
+  else
+    syncFolderOf(target_);
+  abandonReplacement();  // after a rename there is nothing left to remove
+  return err;
 }
 
 int RecordFile::atEnd(bool& end) {
@@ -407,7 +471,8 @@ int RecordFile::commit() {
 
 int RecordFile::close() {
   if (fd_ < 0) return DOS_NOT_OPEN;
-  int err = ::close(fd_) == 0 ? 0 : DOS_ACCESS_DENIED;
+  // A failed close of a written file may have lost data the disk never took.
+  int err = ::close(fd_) == 0 ? 0 : written_ ? DOS_WRITE_SHORT : DOS_ACCESS_DENIED;
   fd_ = -1;
   return err;
 }

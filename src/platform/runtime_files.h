@@ -22,8 +22,32 @@
 // The host path a DOS path stands for.
 std::string dosHostPath(std::string_view dosPath);
 
+// The DOS error number for the host's errno after a call on hostPath: a
+// missing name is 2 when its folder is there, else 3; a full disk is 101.
+int dosError(int err, const std::string& hostPath);
+
 int dosMakeFolder(std::string_view dosPath);
 int dosErase(std::string_view dosPath);
+// Nothing is at the path (nor at a folder on its way), so that making the
+// file afresh loses nothing. A file that is there but cannot be opened (no
+// permission, a folder, a dangling link, a read error) is not missing.
+bool dosFileMissing(std::string_view dosPath);
+
+// While it lives, the game is the only one on this machine that replaces
+// files in the folder of dosPath (an advisory lock of the host's, shared by
+// every game; the same process may hold it more than once). The replacing
+// files below take it themselves; a read-merge-replace holds it throughout.
+class FolderLock {
+ public:
+  explicit FolderLock(std::string_view dosPath);
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  ~FolderLock();
+
+ private:
+  std::string folder_;
+};
+
 // Gives file `from` the name `to`, replacing a file of that name in one step,
 // so that at any moment `to` is either the old file or the new one.
 int dosReplace(std::string_view from, std::string_view to);
@@ -40,8 +64,9 @@ class TextFile {
 
   int openRead(std::string_view dosPath);
   // Creates (or replaces) the file. With safeReplace the lines go to a
-  // temporary file in the same folder that close() flushes to disk and
-  // renames over the old one, so a stop part way never leaves half a file.
+  // temporary file of a unique name in the same folder (never through a
+  // link) that close() flushes to disk and renames over the old one, so a
+  // stop part way never leaves half a file.
   int create(std::string_view dosPath, bool safeReplace = false);
   // At the end of the file (or at a Ctrl-Z).
   int atEnd(bool& end);
@@ -74,6 +99,14 @@ class RecordFile {
 
   int openRead(std::string_view dosPath);
   int create(std::string_view dosPath);
+  // Creates a temporary file for a new version of dosTarget: in its folder,
+  // named after dosTempName with a unique suffix, never through a link; the
+  // folder is locked (FolderLock) until replace() or the file's end. Stale
+  // temporary files of that name, left by runs that were stopped, go first.
+  int createReplacement(std::string_view dosTempName, std::string_view dosTarget);
+  // Closes the replacement if open and gives it the target's name in one
+  // step. Without it the temporary file is removed when the object ends.
+  int replace();
   int atEnd(bool& end);
   // Reads one record; 100 when fewer than recordSize bytes are left.
   int read(void* record);
@@ -85,6 +118,9 @@ class RecordFile {
   bool isOpen() const { return fd_ >= 0; }
 
  private:
+  void abandonReplacement();
   uint16_t recordSize_;
   int fd_ = -1;
+  bool written_ = false;
+  std::string tempPath_, target_;
 };

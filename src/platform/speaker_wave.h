@@ -6,15 +6,11 @@
 #pragma once
 
 #include <array>
-#include <complex>
 #include <cstdint>
-#include <vector>
+
+#include "platform/speaker_steps.h"
 
 namespace host::audio {
-
-// An in-place radix-2 FFT (the size a power of two); the inverse is scaled by
-// 1/n. The step table is designed with it, and the tests measure spectra.
-void fft(std::vector<std::complex<double>>& a, bool inverse);
 
 class SpeakerWave {
  public:
@@ -33,7 +29,7 @@ class SpeakerWave {
   // Writes the next count samples.
   void render(float* out, int count);
 
-  static constexpr int KERNEL = 64;  // samples an edge takes to settle
+  static constexpr int KERNEL = STEP_SPAN;  // samples an edge takes to settle
 
  private:
   void addEdge(double fraction, float amount);
@@ -50,6 +46,7 @@ class SpeakerWave {
   int64_t nextEdge_ = 1;
   float level_ = 0.0f;  // the wave without its band-limiting correction
   std::array<float, RING> ring_{};
+  int64_t settledAt_ = 0;  // the ring holds no correction from here on
   // DC blocker state
   float lastIn_ = 0.0f, lastOut_ = 0.0f;
 };

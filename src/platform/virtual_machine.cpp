@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -48,6 +49,10 @@ class VirtualMachine : public Machine {
     // A replay's events, and a key script's (snaps for a bug report) with them.
     std::vector<ScriptEvent> events = takeReplayEvents();
     if (const char* keys = std::getenv("QUORBLEX_KEYS"); keys && *keys) {
+      // A folder opens and reads as nothing: it would run as an empty script.
+      std::error_code isFolderError;
+      if (std::filesystem::is_directory(keys, isFolderError))
+        refuse(std::string("the key script ") + keys + " is a folder");
       std::ifstream in(keys, std::ios::binary);
       if (!in) refuse(std::string("cannot read the key script ") + keys);
       std::stringstream text;
@@ -67,6 +72,11 @@ class VirtualMachine : public Machine {
       log_ = std::fopen(logPath.c_str(), "w");
       if (!log_) refuse("cannot write " + logPath);
       std::setvbuf(log_, nullptr, _IOLBF, 0);
+    }
+    if (const char* seed = std::getenv("QUORBLEX_SEED"); seed && *seed) {
+      uint32_t value = 0;
+      if (!parseSeed(seed, value))
+        refuse(std::string("QUORBLEX_SEED must be a number 0..4294967295, not ") + seed);
     }
     if (const char* heap = std::getenv("QUORBLEX_HEAP"); heap && *heap) {
       char* end = nullptr;

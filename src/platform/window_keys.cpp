@@ -1,6 +1,7 @@
-#include "window_keys.h"
+#include "platform/window_keys.h"
 
-#include "cp437.h"
+#include "platform/cp437.h"
+#include "platform/key_codes.h"
 
 namespace host {
 
@@ -12,20 +13,20 @@ constexpr uint8_t LETTER_SCAN[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37,
 
 // The extended keys, by their place on the keyboard (not the layout).
 int extendedScan(SDL_Scancode key) {
-  if (key >= SDL_SCANCODE_F1 && key <= SDL_SCANCODE_F10) return 59 + (key - SDL_SCANCODE_F1);
+  if (key >= SDL_SCANCODE_F1 && key <= SDL_SCANCODE_F10) return SCAN_F1 + (key - SDL_SCANCODE_F1);
   switch (key) {
-    case SDL_SCANCODE_F11: return 133;
-    case SDL_SCANCODE_F12: return 134;
-    case SDL_SCANCODE_UP: return 72;
-    case SDL_SCANCODE_DOWN: return 80;
-    case SDL_SCANCODE_LEFT: return 75;
-    case SDL_SCANCODE_RIGHT: return 77;
-    case SDL_SCANCODE_HOME: return 71;
-    case SDL_SCANCODE_END: return 79;
-    case SDL_SCANCODE_PAGEUP: return 73;
-    case SDL_SCANCODE_PAGEDOWN: return 81;
-    case SDL_SCANCODE_INSERT: return 82;
-    case SDL_SCANCODE_DELETE: return 83;
+    case SDL_SCANCODE_F11: return SCAN_F11;
+    case SDL_SCANCODE_F12: return SCAN_F12;
+    case SDL_SCANCODE_UP: return SCAN_UP;
+    case SDL_SCANCODE_DOWN: return SCAN_DOWN;
+    case SDL_SCANCODE_LEFT: return SCAN_LEFT;
+    case SDL_SCANCODE_RIGHT: return SCAN_RIGHT;
+    case SDL_SCANCODE_HOME: return SCAN_HOME;
+    case SDL_SCANCODE_END: return SCAN_END;
+    case SDL_SCANCODE_PAGEUP: return SCAN_PGUP;
+    case SDL_SCANCODE_PAGEDOWN: return SCAN_PGDN;
+    case SDL_SCANCODE_INSERT: return SCAN_INS;
+    case SDL_SCANCODE_DELETE: return SCAN_DEL;
     default: return -1;
   }
 }
@@ -33,17 +34,17 @@ int extendedScan(SDL_Scancode key) {
 // The keypad's keys with Num Lock off: the cursor keys they carry.
 int keypadScan(SDL_Scancode key) {
   switch (key) {
-    case SDL_SCANCODE_KP_7: return 71;
-    case SDL_SCANCODE_KP_8: return 72;
-    case SDL_SCANCODE_KP_9: return 73;
-    case SDL_SCANCODE_KP_4: return 75;
-    case SDL_SCANCODE_KP_5: return 76;
-    case SDL_SCANCODE_KP_6: return 77;
-    case SDL_SCANCODE_KP_1: return 79;
-    case SDL_SCANCODE_KP_2: return 80;
-    case SDL_SCANCODE_KP_3: return 81;
-    case SDL_SCANCODE_KP_0: return 82;
-    case SDL_SCANCODE_KP_PERIOD: return 83;
+    case SDL_SCANCODE_KP_7: return SCAN_HOME;
+    case SDL_SCANCODE_KP_8: return SCAN_UP;
+    case SDL_SCANCODE_KP_9: return SCAN_PGUP;
+    case SDL_SCANCODE_KP_4: return SCAN_LEFT;
+    case SDL_SCANCODE_KP_5: return SCAN_CENTRE;
+    case SDL_SCANCODE_KP_6: return SCAN_RIGHT;
+    case SDL_SCANCODE_KP_1: return SCAN_END;
+    case SDL_SCANCODE_KP_2: return SCAN_DOWN;
+    case SDL_SCANCODE_KP_3: return SCAN_PGDN;
+    case SDL_SCANCODE_KP_0: return SCAN_INS;
+    case SDL_SCANCODE_KP_PERIOD: return SCAN_DEL;
     default: return -1;
   }
 }
@@ -69,20 +70,25 @@ WindowKeys::Action WindowKeys::keyDown(const SDL_Keysym& key) {
   const bool shift = (key.mod & KMOD_SHIFT) != 0;
   textTaken_ = true;
 
+  // The BIOS never put Print Screen into the keyboard buffer, so the port
+  // takes it for its screenshots (by its place, or by the key the layout
+  // names so).
+  if (key.scancode == SDL_SCANCODE_PRINTSCREEN || key.sym == SDLK_PRINTSCREEN) return Action::SCREENSHOT;
+
   switch (key.scancode) {
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_KP_ENTER:
       if (key.mod & KMOD_ALT) return Action::TOGGLE_FULL_SCREEN;
-      ordinary(13);
+      ordinary(KEY_ENTER);
       return Action::NONE;
-    case SDL_SCANCODE_ESCAPE: ordinary(27); return Action::NONE;
-    case SDL_SCANCODE_BACKSPACE: ordinary(8); return Action::NONE;
-    case SDL_SCANCODE_SPACE: ordinary(32); return Action::NONE;
+    case SDL_SCANCODE_ESCAPE: ordinary(KEY_ESC); return Action::NONE;
+    case SDL_SCANCODE_BACKSPACE: ordinary(KEY_BACKSPACE); return Action::NONE;
+    case SDL_SCANCODE_SPACE: ordinary(KEY_SPACE); return Action::NONE;
     case SDL_SCANCODE_TAB:
       if (shift) {
-        extended(15);
+        extended(SCAN_SHIFT_TAB);
       } else {
-        ordinary(9);
+        ordinary(KEY_TAB);
       }
       return Action::NONE;
     case SDL_SCANCODE_PAUSE:

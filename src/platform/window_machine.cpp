@@ -11,7 +11,10 @@
 //
 // Input from the window reaches the game only at retrace starts, queued for
 // the next one of the game clock, just as a key script feeds the virtual
-// machine; the same input so gives the same game on either machine.
+// machine; the same input so gives the same game on either machine. A game
+// pad's buttons come the same way, as the keys they stand for. While the
+// window is left or minimised the game stands (unless the port's settings
+// say otherwise): see stayPaused().
 #include <SDL.h>
 
 #include <algorithm>
@@ -20,14 +23,21 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "platform/audio.h"
+#include "platform/desktop_session.h"
 #include "platform/event_queue.h"
+#include "platform/gamepad.h"
 #include "platform/host.h"
 #include "platform/machine.h"
+#include "platform/port_config.h"
+#include "platform/screenshot.h"
+#include "platform/test_pad.h"
 #include "platform/replay_session.h"
 #include "platform/window_keys.h"
+#include "platform/window_settings.h"
 #include "platform/window_stats.h"
 #include "platform/window_view.h"
 
@@ -72,14 +82,8 @@ extern "C" void onSignal(int number) { caughtSignal = number; }
 class WindowMachine : public Machine {
  public:
   WindowMachine()
-      : keys_([this](uint8_t ascii, uint8_t scan) {
-          ScriptEvent e;
-          e.kind = ScriptEvent::KEY;
-          e.ascii = ascii;
-          e.scan = scan;
-          queueInput(std::move(e));
-          stats_.keyTaken(realNow());
-        }) {
+      : keys_([this](uint8_t ascii, uint8_t scan) { keyTaken(ascii, scan); }),
+        pads_([this](uint8_t ascii, uint8_t scan) { keyTaken(ascii, scan); }) {
     realNow();
     // SIGINT and SIGTERM switch the machine off; the handler only notes
     // the signal, and the next retrace start ends the program.
@@ -91,17 +95,27 @@ class WindowMachine : public Machine {
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
 
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 || !view_.open("Quorblexia", 960, 720)) {
-      std::fprintf(stderr, "quorblex: cannot open a window: %s\n", SDL_GetError());
-      SDL_Quit();
-      std::fflush(stdout);
-      std::_Exit(1);
+    quietLibraryLogs();
+    readPortSettings();
+    const bool started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    // Nothing has been written yet: a run without a display ends here.
+    if (started && onlyHeadlessVideo()) refuse(noDisplayMessage());
+    const ViewSettings view = started ? viewSettingsFor(config_.settings()) : ViewSettings{};
+    if (!started || !view_.open("Quorblexia", view))
+      refuse((std::string("quorblex: cannot open a window: ") + SDL_GetError()).c_str());
+    openedW_ = view.width;
+    openedH_ = view.height;
+    pads_.start();
+    if (const char* script = std::getenv("QUORBLEX_TEST_PAD"); script && *script) {
+      testPad_ = std::make_unique<TestPad>();
+      if (std::string why = testPad_->start(script); !why.empty()) refuse(("quorblex: " + why).c_str());
     }
     statsPath_ = std::getenv("QUORBLEX_STATS");
     if (statsPath_ && !*statsPath_) statsPath_ = nullptr;
     SDL_StartTextInput();
     audio::setClock(realGameTime);
     audio::open(true);
+    audio::setVolumes(config_.settings().musicVolume, config_.settings().effectsVolume);
     if (replaying()) events_.load(takeReplayEvents());
     present(realNow());
     // The game's time starts now, with the window up.
@@ -133,13 +147,37 @@ class WindowMachine : public Machine {
 
   void finish(int status) override {
     (void)status;
+    // A size the player gave the window is kept; one it was only given is not.
+    const bool resized = view_.windowWidth() != openedW_ || view_.windowHeight() != openedH_;
+    config_.remember(view_.fullScreen(), resized ? view_.windowWidth() : 0, resized ? view_.windowHeight() : 0,
+                     view_.display());
+    if (!config_.save()) std::fprintf(stderr, "quorblex: cannot write the port's settings to %s\n",
+                                      PortConfig::defaultPath().c_str());
     audio::close(clock_);
     view_.close();
     SDL_Quit();
-    if (statsPath_) stats_.write(statsPath_, realGameTime() - startedAt_);
+    if (statsPath_) stats_.write(statsPath_, realGameTime() - startedAt_, audio::devicesOpened());
   }
 
  private:
+  // The port's settings: the file, then this run's options over it.
+  void readPortSettings() {
+    const std::string report = config_.load(PortConfig::defaultPath());
+    if (!report.empty()) std::fprintf(stderr, "%s\n", report.c_str());
+    if (std::string bad = config_.applyOptions(); !bad.empty()) {
+      std::fprintf(stderr, "%s\n", bad.c_str());
+      std::exit(2);
+    }
+    pauseWhenLeft_ = config_.settings().pauseWhenLeft;
+  }
+
+  [[noreturn]] static void refuse(const char* line) {
+    std::fprintf(stderr, "%s\n", line);
+    SDL_Quit();
+    std::fflush(stdout);
+    std::_Exit(1);
+  }
+
   // Moves the game clock to t, meeting real time at each retrace start on
   // the way and handing over the input that waits for it. A picture that
   // changed is shown at the first poll or wait after the change.
@@ -154,8 +192,9 @@ class WindowMachine : public Machine {
       retracePassed(nextRetrace_);
       events_.applyDue(clock_, nextStart_, [this](const ScriptEvent& e) {
         if (!applyInput(e)) applyControl(e);
-        else if (e.kind == ScriptEvent::KEY) stats_.keyDelivered();
+        else if (e.kind == ScriptEvent::KEY) stats_.keyDelivered(e.ascii, e.scan);
       });
+      if (testPad_) testPad_->apply(nextRetrace_);
       clock_ = nextStart_;
       nextStart_ = retraceStart(++nextRetrace_);
       offered_ = presented_ = false;
@@ -216,19 +255,25 @@ class WindowMachine : public Machine {
   void stayPaused() {
     const Nanos since = realNow();
     audio::pause(true);
+    // Once held, SDL calls the sound back no more until it is let go.
+    const int64_t played = audio::samplesPlayed();
+    pads_.letGo();
     while (paused_) {
       SDL_Event event;
       if (SDL_WaitEventTimeout(&event, PAUSED_WAKE_MS)) handle(event);
       handleEvents();
       if (exposed_) present(realNow());
     }
-    realOffset += realNow() - since;
+    const Nanos away = realNow() - since;
+    realOffset += away;
+    stats_.paused(away, audio::samplesPlayed() - played);
     audio::pause(false);
   }
 
   void handleEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event);
+    pads_.tick(realNow());
     if (caughtSignal) {
       endedBy(ScriptEvent::END, nextRetrace_);
       hostExit(128 + caughtSignal);  // 130 for SIGINT, 143 for SIGTERM
@@ -253,15 +298,39 @@ class WindowMachine : public Machine {
     events_.add(std::move(e));
   }
 
+  // A key from the keyboard or a pad, for the next retrace start.
+  void keyTaken(uint8_t ascii, uint8_t scan) {
+    ScriptEvent e;
+    e.kind = ScriptEvent::KEY;
+    e.ascii = ascii;
+    e.scan = scan;
+    queueInput(std::move(e));
+    stats_.keyTaken(realNow());
+  }
+
   void handle(const SDL_Event& event) {
+    if (event.type == SDL_CONTROLLERDEVICEADDED) stats_.padPlugged();
+    if (pads_.handle(event, realNow())) return;
     switch (event.type) {
       case SDL_QUIT: closeButton();  // switched off
-      case SDL_KEYDOWN:
-        if (keys_.keyDown(event.key.keysym) == WindowKeys::Action::TOGGLE_FULL_SCREEN &&
-            !event.key.repeat)
-          view_.toggleFullScreen();
+      case SDL_KEYDOWN: {
+        const WindowKeys::Action action = keys_.keyDown(event.key.keysym);
+        if (event.key.repeat) break;
+        if (action == WindowKeys::Action::TOGGLE_FULL_SCREEN) view_.toggleFullScreen();
+        if (action == WindowKeys::Action::SCREENSHOT) {
+          const Screenshot shot = saveScreenshot(picturesFolder(), screenshotStamp());
+          std::fprintf(shot.asIs.empty() ? stderr : stdout, "%s\n", shot.line.c_str());
+          std::fflush(shot.asIs.empty() ? stderr : stdout);
+        }
         break;
+      }
       case SDL_TEXTINPUT: keys_.text(event.text.text); break;
+      case SDL_AUDIODEVICEREMOVED:
+        if (!event.adevice.iscapture) audio::deviceLost(event.adevice.which);
+        break;
+      case SDL_AUDIODEVICEADDED:
+        if (!event.adevice.iscapture) audio::deviceAppeared();
+        break;
       case SDL_MOUSEMOTION:
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
@@ -311,8 +380,12 @@ class WindowMachine : public Machine {
     nextPresent_ = period > 1000000000 / EVERY_RETRACE_HZ ? real + period : 0;
   }
 
+  PortConfig config_;
   WindowView view_;
+  int openedW_ = 0, openedH_ = 0;
   WindowKeys keys_;
+  Gamepads pads_;
+  std::unique_ptr<TestPad> testPad_;
   EventQueue events_;
   Nanos clock_ = 0;
   int64_t nextRetrace_ = 1;

@@ -11,7 +11,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "game/objects.h"
+#include "gfx/colours.h"
 #include "gfx/palette.h"
 #include "gfx/screen.h"
 #include "platform/host.h"
@@ -51,12 +51,12 @@ void drawLogo() {
   // previous one, so the pen leaves a bright core inside darker rims and a
   // stroke crossing an older one covers it.
   for (int i = 1; i <= LOGO_PATH_POINTS + 10; ++i) {
-    if (i <= LOGO_PATH_POINTS) stampAt(i, 5, 201);
-    if (i >= 3 && i <= LOGO_PATH_POINTS + 2) stampAt(i - 2, 4, 202);
-    if (i >= 5 && i <= LOGO_PATH_POINTS + 4) stampAt(i - 4, 3, 203);
-    if (i >= 7 && i <= LOGO_PATH_POINTS + 6) stampAt(i - 6, 2, 204);
-    if (i >= 9 && i <= LOGO_PATH_POINTS + 8) stampAt(i - 8, 1, 205);
-    if (i >= 11) stampAt(i - 10, 0, 206);
+    if (i <= LOGO_PATH_POINTS) stampAt(i, 5, LOGO_FIRST);
+    if (i >= 3 && i <= LOGO_PATH_POINTS + 2) stampAt(i - 2, 4, LOGO_FIRST + 1);
+    if (i >= 5 && i <= LOGO_PATH_POINTS + 4) stampAt(i - 4, 3, LOGO_FIRST + 2);
+    if (i >= 7 && i <= LOGO_PATH_POINTS + 6) stampAt(i - 6, 2, LOGO_FIRST + 3);
+    if (i >= 9 && i <= LOGO_PATH_POINTS + 8) stampAt(i - 8, 1, LOGO_FIRST + 4);
+    if (i >= 11) stampAt(i - 10, 0, LOGO_LAST);
   }
 }
 
@@ -112,17 +112,15 @@ void resetBackdrop() {
   wavePhase = 0;
 }
 
-void drawBackdrop() {
-  // The flying objects are stepped once, between the two halves of the logo,
-  // even when there is no sample to draw.
+void drawBackdrop(void (*midway)()) {
   const int split = std::clamp(LOGO_SAMPLE_SPLIT, 1, LOGO_SAMPLE_CAPACITY);
   if (logoSample.rowOffsets == nullptr || logoSample.colours == nullptr) {
-    stepObjects();
+    midway();
     return;
   }
   int col = LOGO_LEFT;
   for (int n = 1; n <= LOGO_SAMPLE_CAPACITY; ++n) {
-    if (n == split) stepObjects();
+    if (n == split) midway();
     const int16_t k = logoSample.rowOffsets[n];
     if (k == COLUMN_END) {
       ++col;

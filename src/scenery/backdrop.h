@@ -12,7 +12,7 @@ constexpr int16_t COLUMN_END = 1000;
 // The number of entries sampleLogo stores with the stored path (pixels plus
 // one terminator per column 50..270).
 extern const int LOGO_SAMPLE_CAPACITY;
-// The entry before which drawBackdrop runs stepObjects: the terminator of the
+// The entry before which drawBackdrop takes its mid-way step: the terminator of the
 // column nearest the middle of the logo.
 extern const int LOGO_SAMPLE_SPLIT;
 
@@ -32,5 +32,8 @@ void drawLogo();
 void sampleLogo();
 void buildWaveTables();
 void resetBackdrop();
-void drawBackdrop();
+// Draws the logo through the wave tables into the back buffer and calls
+// midway once between its two halves (also when there is no logo to draw):
+// what midway draws lies over the left half and under the right one.
+void drawBackdrop(void (*midway)());
 void advanceBackdrop();

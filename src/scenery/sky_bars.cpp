@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "gfx/colours.h"
 #include "gfx/screen.h"
 #include "platform/host.h"
 
@@ -12,14 +13,13 @@ SkyBars skyBars = {};
 
 namespace {
 
-constexpr int16_t PLAYFIELD_LEFT = 20;
-constexpr int16_t PLAYFIELD_RIGHT = 299;
 constexpr int16_t MAX_LENGTH = 280;
 constexpr int16_t FULL_SWEEP = 299;
 constexpr int16_t SWEEP_END = 307;
 
 // Rows r - 3 .. r + 5 of a bar: lopsided, lit from above.
-constexpr uint8_t BAR_PROFILE[9] = {209, 211, 212, 213, 212, 211, 210, 209, 208};
+constexpr uint8_t BAR_PROFILE[9] = {BAR_FIRST + 1, BAR_FIRST + 3, BAR_FIRST + 4, BAR_LAST,     BAR_FIRST + 4,
+                                     BAR_FIRST + 3, BAR_FIRST + 2, BAR_FIRST + 1, BAR_FIRST};
 
 int16_t randomBarRow() { return static_cast<int16_t>(hostRandom(150) + 20); }
 
@@ -57,12 +57,12 @@ void drawFirstSkyBar() {
   if (skyBars.barProgress < 20) return;
   if (skyBars.barPhase != 1 && skyBars.barPhase != 3) return;
   const auto length = static_cast<int16_t>(std::min<int>(skyBars.barProgress - 19, MAX_LENGTH));
-  drawBar(skyBars.barRows[1], PLAYFIELD_LEFT, length);
+  drawBar(skyBars.barRows[1], PLAYFIELD.left, length);
 }
 
 void drawSecondSkyBar() {
   if (skyBars.barPhase != 3 && skyBars.barPhase != 5) return;
   const auto length = static_cast<int16_t>(std::clamp<int>(skyBars.barProgress, 0, MAX_LENGTH));
   if (length == 0) return;
-  drawBar(skyBars.barRows[2], static_cast<int16_t>(PLAYFIELD_RIGHT + 1 - length), length);
+  drawBar(skyBars.barRows[2], static_cast<int16_t>(PLAYFIELD.right + 1 - length), length);
 }

@@ -6,13 +6,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/keyboard.h"
 #include "game/play_state.h"
+#include "gfx/colours.h"
 #include "gfx/fonts.h"
 #include "gfx/palette.h"
 #include "gfx/screen.h"
 #include "platform/host.h"
 #include "scenery/backdrop.h"
-#include "shell/keyboard.h"
 
 const char* const TITLE_CREDIT_LINE = "(c) 1996 Zentrova";
 
@@ -62,7 +63,7 @@ void wipeTitleLogo() {
 
 void playTitleSequence() {
   // The logo is stamped while its colours are black, so none of it shows yet.
-  for (uint8_t entry = 201; entry <= 206; ++entry) setPaletteEntry(entry, 0, 0, 0);
+  for (uint8_t entry = LOGO_FIRST; entry <= LOGO_LAST; ++entry) setPaletteEntry(entry, 0, 0, 0);
   drawLogo();
   sampleLogo();
   buildWaveTables();

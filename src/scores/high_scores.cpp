@@ -5,14 +5,14 @@
 #include <cstring>
 #include <string>
 
+#include "base/keyboard.h"
+#include "base/short_string.h"
 #include "game/play_state.h"
 #include "gfx/fonts.h"
 #include "gfx/pages.h"
 #include "gfx/screen.h"
 #include "platform/host.h"
 #include "platform/runtime_files.h"
-#include "shell/keyboard.h"
-#include "shell/short_string.h"
 
 ShortString<8> playerName;
 
@@ -57,17 +57,17 @@ bool isNameCharacter(KeyCode k) {
   return (k >= '0' && k <= '9') || (k >= 'A' && k <= 'Z') || (k >= 'a' && k <= 'z');
 }
 
-// A fresh table: ten placeholders. It is written under the temporary name
+// A fresh table: ten placeholders. It is written under a temporary name
 // and then put in place, so that a stop part way never leaves a table with
 // half a record in it.
 void createPlaceholderTable() {
   RecordFile fresh(RECORD_SIZE);
-  ioCheck(fresh.create(HIGH_SCORE_TEMP), "enterHighScore: create table");
+  ioCheck(fresh.createReplacement(HIGH_SCORE_TEMP, HIGH_SCORE_FILE), "enterHighScore: create table");
   const HighScoreRecord placeholder = makeRecord("...", 0);
   for (int i = 0; i < 10; ++i) ioCheck(fresh.write(&placeholder), "enterHighScore: write table");
   ioCheck(fresh.commit(), "enterHighScore: commit table");
   ioCheck(fresh.close(), "enterHighScore: close table");
-  ioCheck(dosReplace(HIGH_SCORE_TEMP, HIGH_SCORE_FILE), "enterHighScore: name table");
+  ioCheck(fresh.replace(), "enterHighScore: name table");
 }
 
 void drawEntry(std::string_view name, int16_t score, int16_t y) {
@@ -83,13 +83,21 @@ void mergeHighScores() {
   // 32767 records cannot wrap the counter back into the drawn rows.
   int32_t rank = 0;
 
+  // Another game saving at the same moment waits until this one's table is
+  // in place, and then merges into it: both entries land.
+  const FolderLock saving(HIGH_SCORE_FILE);
+
   RecordFile table(RECORD_SIZE);
   if (table.openRead(HIGH_SCORE_FILE) != 0) {
+    // Placeholders only where there really is no table. One that is there
+    // but cannot be read holds every score ever made: it is reported as a
+    // table that could not be read and left as it is.
+    if (!dosFileMissing(HIGH_SCORE_FILE)) runtimeError(100, "enterHighScore: open table");
     createPlaceholderTable();
     ioCheck(table.openRead(HIGH_SCORE_FILE), "enterHighScore: open table");
   }
   RecordFile merged(RECORD_SIZE);
-  ioCheck(merged.create(HIGH_SCORE_TEMP), "enterHighScore: create tmp");
+  ioCheck(merged.createReplacement(HIGH_SCORE_TEMP, HIGH_SCORE_FILE), "enterHighScore: create tmp");
 
   bool placed = false;
   for (;;) {
@@ -132,14 +140,14 @@ void mergeHighScores() {
   ioCheck(table.close(), "enterHighScore: close table");
   ioCheck(merged.commit(), "enterHighScore: commit tmp");
   ioCheck(merged.close(), "enterHighScore: close tmp");
-  ioCheck(dosReplace(HIGH_SCORE_TEMP, HIGH_SCORE_FILE), "enterHighScore: rename tmp");
+  ioCheck(merged.replace(), "enterHighScore: rename tmp");
 }
 
 bool takeNameKey(KeyCode key) {
-  if (key != 8 && key != 13 && !isNameCharacter(key)) return false;
+  if (key != KEY_BACKSPACE && key != KEY_ENTER && !isNameCharacter(key)) return false;
   if (key >= 'a' && key <= 'z') key = static_cast<KeyCode>(key - 'a' + 'A');
 
-  if (key == 8) playerName.dropLast();
+  if (key == KEY_BACKSPACE) playerName.dropLast();
 
   // The page background from just after the last kept character to column
   // 291; this also wipes a character taken back.
@@ -151,7 +159,7 @@ bool takeNameKey(KeyCode key) {
     drawBigText(std::string_view(&c, 1), static_cast<int16_t>(60 + 20 * n), 100, 1, VIDEO_PAGE);
     playerName.append(c);
   }
-  return key == 13;
+  return key == KEY_ENTER;
 }
 
 void enterHighScore() {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "shell/keyboard.h"
-#include "shell/short_string.h"
+#include "base/keyboard.h"
+#include "base/short_string.h"
 
 #pragma pack(push, 1)
 struct HighScoreRecord {
@@ -17,7 +17,8 @@ struct HighScoreRecord {
 static_assert(sizeof(HighScoreRecord) == 11);
 
 constexpr std::string_view HIGH_SCORE_FILE = "c:\\zentrova\\quorblex\\quorblex.top";
-// The merge is written here first and then takes the table's name.
+// The merge is written first to a file of this name (with a unique suffix)
+// and then takes the table's name.
 constexpr std::string_view HIGH_SCORE_TEMP = "c:\\zentrova\\quorblex\\tmp";
 
 // The whole entry: name, merge, table, a key. Called by gameOver with a

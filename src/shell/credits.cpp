@@ -1,12 +1,13 @@
 // The way out: text mode, the maker's credit lines glowing and fading, the
 // music faded out with them.
+#include "shell/credits.h"
+
 #include <cstdlib>
 
 #include "game/play_state.h"
 #include "gfx/screen.h"
 #include "platform/host.h"
 #include "shell/music.h"
-#include "shell/program.h"
 #include "shell/settings.h"
 
 static const char* const CREDIT_LINES[6] = {

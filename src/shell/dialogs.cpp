@@ -3,14 +3,14 @@
 // the panel afterwards, so nothing here needs to be cleaned up.
 #include "shell/dialogs.h"
 
-#include "game/lives.h"
+#include "base/keyboard.h"
 #include "game/play_state.h"
 #include "gfx/fonts.h"
 #include "gfx/screen.h"
 #include "platform/host.h"
-#include "shell/keyboard.h"
+#include "shell/credits.h"
+#include "shell/game_flow.h"
 #include "shell/music.h"
-#include "shell/program.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ void drawPanel(int16_t left, int16_t top, int16_t width, int16_t bottom) {
 
 bool isYesOrNo(KeyCode k) { return k == 'Y' || k == 'y' || k == 'N' || k == 'n'; }
 
-bool closesSpeedMenu(KeyCode k) { return k == 13 || k == 27 || (k >= '1' && k <= '3'); }
+bool closesSpeedMenu(KeyCode k) { return k == KEY_ENTER || k == KEY_ESC || (k >= '1' && k <= '3'); }
 
 }  // namespace
 

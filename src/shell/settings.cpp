@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "base/keyboard.h"
 #include "platform/host.h"
 #include "platform/runtime_files.h"
-#include "shell/keyboard.h"
 #include "shell/music.h"
 
 int16_t musicEnabled = 0;

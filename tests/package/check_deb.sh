@@ -22,7 +22,10 @@ for lib in libsdl2 libopenmpt libpng; do
   grep -q "$lib" <<<"$depends" || fail "the package does not depend on $lib: $depends"
 done
 
-lintian_out=$(lintian --tag-display-limit 0 "$deb" 2>&1 || true)
+# lintian leaves temporary files behind; they go into the work folder.
+rm -rf "$work/lintian-tmp" && mkdir -p "$work/lintian-tmp"
+lintian_out=$(TMPDIR=$work/lintian-tmp lintian --tag-display-limit 0 "$deb" 2>&1 || true)
+rm -rf "$work/lintian-tmp"
 echo "lintian: ${lintian_out:-no tags}"
 ! grep -q '^E:' <<<"$lintian_out" || fail "lintian reports errors"
 

@@ -7,15 +7,13 @@
 #include <functional>
 
 #include "harness.h"
+#include "temp_dir.h"
 
 namespace {
 
 // A folder holding a copy of the build's data files, changed by edit.
 fs::path dataCopy(const std::string& name, const std::function<void(const fs::path&)>& edit) {
-  fs::path dir = fs::temp_directory_path() / "quorblex-system-tests" /
-                 ("data-" + std::to_string(getpid()) + "-" + name);
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const fs::path dir = freshScratchFolder("data-" + name);
   for (const char* file : {"quorblex.pic", "quorblex.w3", "quorblex.w4", "quorblex.w5", "quorblex.mod"})
     fs::copy_file(fs::path(QUORBLEX_DATA_DIR) / file, dir / file);
   edit(dir);

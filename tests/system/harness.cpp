@@ -1,4 +1,5 @@
 #include "harness.h"
+#include "temp_dir.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -29,12 +30,7 @@ int64_t retraceAt(double ms) { return static_cast<int64_t>(std::ceil(ms * 70.086
 
 static fs::path freshRunDir() {
   static std::atomic<int> counter{0};
-  fs::path base = fs::temp_directory_path() / "quorblex-system-tests";
-  fs::create_directories(base);
-  for (;;) {
-    fs::path dir = base / (std::to_string(getpid()) + "-" + std::to_string(counter++));
-    if (fs::create_directory(dir)) return dir;
-  }
+  return freshScratchFolder("run-" + std::to_string(counter++));
 }
 
 GameRun runGame(const RunOptions& options) {
@@ -67,6 +63,7 @@ GameRun runGame(const RunOptions& options) {
   fs::path workDir = options.workDir.empty() ? fs::path(QUORBLEX_DATA_DIR) : options.workDir;
   env["QUORBLEX_DATA"] = workDir.string();
   for (const auto& [k, v] : options.env) env[k] = v;
+  for (const auto& name : options.unsetEnv) env.erase(name);
 
   std::vector<std::string> envStrings;
   for (const auto& [k, v] : env) envStrings.push_back(k + "=" + v);
@@ -94,6 +91,7 @@ GameRun runGame(const RunOptions& options) {
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
+  if (options.whileRunning) options.whileRunning(pid);
   // The virtual machine never waits for real time, so a run takes seconds;
   // a run still going after five minutes has hung and is killed.
   auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
@@ -149,41 +147,4 @@ std::string GameRun::text(const std::string& name) const { return readFile(captu
 
 std::string GameRun::eventLog() const { return readFile(capture / "events.log"); }
 
-std::string steering(int from, int to) {
-  const char* directions = "93718246";
-  std::string s;
-  for (int n = from, i = 0; n <= to; n += 25, ++i) {
-    s += "at " + std::to_string(n) + " key " + directions[i % 8] + "\n";
-    if (i % 3 == 0 && n + 1 <= to) s += "at " + std::to_string(n + 1) + " key y\n";
-  }
-  return s;
-}
-
-// The score is drawn from x 252 on once it reaches 10.
-bool scoreShown(const VgaSnap& snap) {
-  for (int y = 176; y <= 198; ++y)
-    for (int x = 252; x <= 275; ++x)
-      if (snap.pixel(x, y) >= 225 && snap.pixel(x, y) <= 230) return true;
-  return false;
-}
-
-// The walk need not depend on one particular random stream or picture file.
-ScoringWalk scoringWalk() {
-  static ScoringWalk found = [] {
-    for (uint32_t seed = 1; seed <= 12; ++seed) {
-      RunOptions o;
-      o.args = {"-f"};
-      o.seed = seed;
-      o.script = std::string(START_GAME) + steering(430, 4000);
-      for (int n = 430; n <= 4000; n += 20) o.script += "at " + std::to_string(n) + " snap s" + std::to_string(n) + "\n";
-      o.script += "at 4001 end\n";
-      GameRun run = runGame(o);
-      if (run.status != 250) continue;
-      for (int n = 430; n <= 4000; n += 20)
-        if (scoreShown(run.vga("s" + std::to_string(n)))) return ScoringWalk{seed, n};
-    }
-    return ScoringWalk{};
-  }();
-  return found;
-}
 

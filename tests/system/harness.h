@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <sys/types.h>
+
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -27,6 +30,7 @@ struct RunOptions {
   std::string script;                      // the QUORBLEX_KEYS script text
   std::vector<std::string> args;           // command-line arguments
   std::map<std::string, std::string> env;  // extra environment (QUORBLEX_SEED, ...)
+  std::vector<std::string> unsetEnv;       // variables taken out of the environment
   // The settings file written into drive C before the run; std::nullopt
   // leaves drive C empty, so the sound question is asked.
   std::optional<std::string> settings = std::string("sound=\r\noff\r\n");
@@ -39,6 +43,9 @@ struct RunOptions {
   fs::path program;
   bool captureWav = false;
   uint32_t seed = 1;
+  // Called with the program's process id as soon as it is started, before
+  // the harness waits for it (to stop it at a chosen moment, say).
+  std::function<void(pid_t)> whileRunning;
 };
 
 struct GameRun {
@@ -71,20 +78,3 @@ extern const char* const START_GAME;
 int64_t retraceAt(double ms);
 
 std::string readFile(const fs::path& path);
-
-// Steering keys from retrace `from` to `to`: a new direction every 25
-// frames, and now and then a "y", which play ignores and only an "again?"
-// would take.
-std::string steering(int from, int to);
-
-// A walk that scores: the first seed (of a dozen) whose steering(430, 4000)
-// at fast speed after START_GAME scores, and the first snapped retrace at
-// which it has, found once per process (retrace -1: none did).
-// The status bar shows a score (of 10 or more).
-bool scoreShown(const VgaSnap& snap);
-
-struct ScoringWalk {
-  uint32_t seed = 0;
-  int retrace = -1;
-};
-ScoringWalk scoringWalk();

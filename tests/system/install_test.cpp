@@ -7,12 +7,13 @@
 #include <cstdlib>
 
 #include "harness.h"
+#include "temp_dir.h"
 
 namespace {
 
 fs::path installedPrefix() {
   static const fs::path prefix = [] {
-    fs::path p = fs::temp_directory_path() / ("quorblex-install-" + std::to_string(getpid()));
+    const fs::path p = testTempPath("install");
     fs::remove_all(p);
     std::string command = std::string("'") + QUORBLEX_CMAKE + "' --install '" + QUORBLEX_BUILD_DIR +
                           "' --prefix '" + p.string() + "' >'" + p.string() + ".log' 2>&1";
@@ -45,8 +46,7 @@ TEST(Installed, TheInstalledProgramPlaysFromAnyFolderAsTheBuiltOneDoes) {
   GameRun built = runGame(o);
   ASSERT_EQ(built.status, 0) << built.err;
 
-  const fs::path elsewhere = fs::temp_directory_path() / ("quorblex-elsewhere-" + std::to_string(getpid()));
-  fs::create_directories(elsewhere);
+  const fs::path elsewhere = freshScratchFolder("elsewhere");
   o.program = prefix / "bin/quorblex";
   o.workDir = elsewhere;
   o.env["QUORBLEX_DATA"] = "";

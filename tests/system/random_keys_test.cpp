@@ -53,6 +53,7 @@ TEST_P(RandomKeys, NeverCrashAndEndOnlyAsDesigned) {
   EXPECT_EQ(run.events.back().what, "exit " + std::to_string(run.status));
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomKeys, testing::Values(11u, 12u, 13u, 14u));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomKeys, testing::Values(11u, 12u, 13u, 14u),
+                         [](const testing::TestParamInfo<uint32_t>& i) { return "Seed" + std::to_string(i.param); });
 
 }  // namespace

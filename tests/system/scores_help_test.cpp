@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "harness.h"
+#include "temp_dir.h"
+#include "scoring_walk.h"
 
 namespace {
 
@@ -39,15 +41,6 @@ void writeBytes(const fs::path& p, const Bytes& b) {
   std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
-// Quit with the score at retrace r, then type a name (with a mistake put
-// right), Enter, snap the table, a key, and "n" to the "again?".
-std::string quitAndEnterName(int r) {
-  auto at = [r](int after, const std::string& what) { return "at " + std::to_string(r + after) + " " + what + "\n"; };
-  return std::string(START_GAME) + steering(430, r) + at(1, "key Esc") + at(2, "key y") + at(1200, "type ab x") +
-         at(1201, "key Backspace") + at(1202, "key 1") + at(1210, "key Enter") + at(1220, "snap table") +
-         at(1230, "key x") + at(1240, "key n");
-}
-
 bool inked(const VgaSnap& snap, int x1, int x2, int y) {
   for (int row = y - 9; row <= y; ++row)
     for (int x = x1; x <= x2; ++x)
@@ -62,12 +55,8 @@ class ScoresSystemTest : public testing::Test {
     r_ = walk.retrace;
     seed_ = walk.seed;
     ASSERT_GT(r_, 0) << "the walk never scored";
-    // The process id keeps the folder this run's own: other build trees may
-    // run the same test at the same moment.
-    drive_ = fs::temp_directory_path() / "quorblex-system-tests" /
-             ("scores-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(drive_);
+    drive_ = freshScratchFolder(std::string("scores-") +
+                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(folder());
     writeBytes(top(), oldTable());
   }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -144,9 +145,7 @@ TEST(SettingsMusic, DriveCThatCannotBeWrittenStopsWithTheRuntimeErrorReport) {
                         Case{"the settings folder is read-only", 5, true}}) {
     SCOPED_TRACE(c.what);
     if (c.needsPermissions && geteuid() == 0) continue;
-    const fs::path base = fs::temp_directory_path() / ("quorblex-drive-c-" + std::to_string(getpid()));
-    fs::remove_all(base);
-    fs::create_directories(base);
+    const fs::path base = freshScratchFolder("drive-c");
     RunOptions o;
     o.settings = std::nullopt;
     if (c.status == 3) {

@@ -10,49 +10,9 @@
 #include <vector>
 
 #include "harness.h"
-#include "x_session.h"
+#include "window_harness.h"
 
 namespace {
-
-// A window dump of xwd: a big-endian header, a colour map, then the pixels.
-struct Dump {
-  int width = 0, height = 0;
-  std::vector<uint32_t> rgb;  // 0xRRGGBB
-};
-
-bool readDump(const fs::path& path, Dump& dump) {
-  const std::string d = readFile(path);
-  auto u32 = [&](size_t at) {
-    return static_cast<uint32_t>(static_cast<uint8_t>(d[at]) << 24 | static_cast<uint8_t>(d[at + 1]) << 16 |
-                                 static_cast<uint8_t>(d[at + 2]) << 8 | static_cast<uint8_t>(d[at + 3]));
-  };
-  if (d.size() < 100) return false;
-  const uint32_t headerSize = u32(0), width = u32(16), height = u32(20), byteOrder = u32(28);
-  const uint32_t bitsPerPixel = u32(44), bytesPerLine = u32(48), ncolors = u32(76);
-  const uint32_t masks[3] = {u32(56), u32(60), u32(64)};
-  if (bitsPerPixel != 32 || width == 0 || height == 0 || width > 10000 || height > 10000) return false;
-  const size_t pixels = headerSize + size_t{ncolors} * 12;
-  if (d.size() < pixels + size_t{bytesPerLine} * height) return false;
-  dump.width = static_cast<int>(width);
-  dump.height = static_cast<int>(height);
-  dump.rgb.resize(size_t{width} * height);
-  for (uint32_t y = 0; y < height; ++y)
-    for (uint32_t x = 0; x < width; ++x) {
-      const size_t at = pixels + size_t{y} * bytesPerLine + x * 4;
-      uint32_t v = 0;
-      for (int i = 0; i < 4; ++i) {
-        const uint32_t byte = static_cast<uint8_t>(d[at + i]);
-        v |= byteOrder == 0 ? byte << (8 * i) : byte << (8 * (3 - i));
-      }
-      uint32_t out = 0;
-      for (uint32_t mask : masks) {
-        const int shift = mask ? __builtin_ctz(mask) : 0;
-        out = out << 8 | ((v & mask) >> shift & 0xFF);
-      }
-      dump.rgb[size_t{y} * width + x] = out;
-    }
-  return true;
-}
 
 TEST(WindowMachine, ShowsThePlayfieldAndQuitsThroughTheCredits) {
   if (!haveCommand("xvfb-run")) GTEST_SKIP() << "xvfb-run is missing (package xvfb)";

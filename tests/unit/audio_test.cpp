@@ -2,11 +2,12 @@
 // wave (clean spectrum, exact timing, no DC) and the music module's calls.
 #include <gtest/gtest.h>
 
-#include "unit/temp_dir.h"
+#include "temp_dir.h"
 
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -64,6 +65,14 @@ std::vector<int16_t> renderTones(const std::vector<std::pair<Nanos, uint16_t>>& 
 }
 
 using Complex = std::complex<double>;
+
+TEST(AudioSpeaker, BuiltInStepTableIsTheDesignedOne) {
+  const std::vector<float> designed = audio::designSpeakerSteps();
+  ASSERT_EQ(designed.size(), static_cast<size_t>(audio::STEP_TABLE + 1));
+  for (size_t i = 0; i < designed.size(); ++i)
+    ASSERT_EQ(std::memcmp(&designed[i], &audio::SPEAKER_STEPS[i], sizeof(float)), 0)
+        << "value " << i << ": designed " << designed[i] << ", built in " << audio::SPEAKER_STEPS[i];
+}
 
 TEST(AudioSpeaker, SquareWaveHasNoEnergyOffItsHarmonics) {
   constexpr double HZ = 2801.0;
@@ -218,6 +227,36 @@ TEST(AudioMusic, ModulePlaysLoopsAndFollowsItsVolumes) {
   EXPECT_GT(loudest(4800, 96000), 1000);    // the tune
   EXPECT_LT(loudest(96000 + 960, 120000), 50);  // all channels at 0, 20 ms on
   EXPECT_EQ(loudest(120000 + 960, 144000), 0);  // stopped
+}
+
+Nanos fakeNow = 0;
+Nanos fakeClock() { return fakeNow; }
+
+TEST(AudioMusic, ADeviceThatGoesIsReplacedAndTheMusicKeepsItsTime) {
+  const std::string module = std::string(QUORBLEX_DATA_DIR) + "/quorblex.mod";
+  if (!std::filesystem::exists(module)) GTEST_SKIP() << "no " << module;
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  audio::close(0);
+  fakeNow = 0;
+  audio::setClock(fakeClock);
+  audio::open(true);
+  const uint32_t first = audio::deviceInUse();
+  ASSERT_NE(first, 0u);
+  ASSERT_EQ(audio::musicStart(0, module), 0);
+  audio::deviceLost(first + 1000);  // another device's going changes nothing
+  EXPECT_EQ(audio::deviceInUse(), first);
+  audio::deviceLost(first);
+  EXPECT_EQ(audio::deviceInUse(), 0u) << "the game goes on silently";
+  fakeNow = 3000 * MS;
+  audio::tone(fakeNow, 440);
+  // Less the device's latency, by which the start was stamped late.
+  EXPECT_NEAR(audio::musicSeconds(), 3.0, 0.3) << "the tune went on meanwhile";
+  audio::deviceAppeared();
+  EXPECT_NE(audio::deviceInUse(), 0u) << "the next device is taken";
+  EXPECT_TRUE(audio::musicPlaying());
+  audio::close(fakeNow);
+  audio::setClock(nullptr);
+  unsetenv("SDL_AUDIODRIVER");
 }
 
 }  // namespace

@@ -7,15 +7,16 @@
 #include <functional>
 #include <vector>
 
+#include "base/keyboard.h"
 #include "game/play_state.h"
 #include "gfx/fonts.h"
 #include "gfx/picture.h"
 #include "gfx/screen.h"
 #include "platform/host.h"
-#include "unit/real_graphics.h"
 #include "platform/machine.h"
 #include "shell/dialogs.h"
-#include "shell/keyboard.h"
+#include "unit/case_names.h"
+#include "unit/real_graphics.h"
 
 namespace {
 
@@ -64,7 +65,12 @@ INSTANTIATE_TEST_SUITE_P(
                     SpeedCase{SPEED_NORMAL, 34, {'3'}, SPEED_TURBO, 34},
                     SpeedCase{SPEED_NORMAL, 35, {'2'}, SPEED_FAST, 35},
                     SpeedCase{SPEED_TURBO, 35, {'1'}, SPEED_NORMAL, 35},
-                    SpeedCase{SPEED_FAST, 7, {'x', '4', ' ', 'N', 0, '3'}, SPEED_TURBO, 6}));
+                    SpeedCase{SPEED_FAST, 7, {'x', '4', ' ', 'N', 0, '3'}, SPEED_TURBO, 6}),
+    [](const testing::TestParamInfo<SpeedCase>& i) {
+      std::string keys;
+      for (KeyCode k : i.param.keys) keys += "_" + keyName(k);
+      return speedName(i.param.from) + "Frame" + std::to_string(i.param.frame) + keys;
+    });
 
 TEST_F(DialogTest, QuitDialogWaitsForYesOrNo) {
   playState.score = 120;

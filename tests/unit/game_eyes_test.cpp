@@ -1,6 +1,9 @@
 // The eyes: the gaze toward the hero, the twinkle, and the 72 closed frames.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <utility>
+
 #include "game/eyes.h"
 #include "game_fixture.h"
 
@@ -42,11 +45,22 @@ TEST_F(GameEyes, OpenEyesStayInTheirStripAndOnlyTheWhitesTwinkle) {
   playState.eyesTimer = 100;
   int twinkles = 0;
   for (int round = 0; round < 20; ++round) {
+    // The twinkle's 20 points, drawn from the generator as x 150..171, y 2..11.
+    hostRandomSeed(500 + round);
+    std::set<std::pair<int, int>> points;
+    for (int k = 0; k < 20; ++k) {
+      const int x = 150 + hostRandom(22);
+      points.insert({x, 2 + hostRandom(10)});
+    }
+    hostRandomSeed(500 + round);
     updateEyes();
     for (int y = 0; y < 200; ++y)
       for (int x = 0; x < 320; ++x) {
         const uint8_t c = back(x, y);
         if (x >= 149 && x <= 171 && y >= 2 && y <= 12) {  // discs 149..170, twinkles 150..171
+          const bool point = points.count({x, y}) > 0;
+          if (c == 247 && !point) ADD_FAILURE() << "a twinkle at " << x << "," << y << " off the drawn points";
+          if (c == 223 && point) ADD_FAILURE() << "a white point stayed white at " << x << "," << y;
           twinkles += c == 247;
         } else {
           ASSERT_EQ(c, 0) << "drawn outside the eyes at " << x << "," << y;

@@ -144,6 +144,16 @@ TEST_F(GameHeroTouch, KeepsTheLastTouchInDrawingOrder) {
   EXPECT_EQ(back(43, 47), 222) << "the touched pixel is then drawn over";
   EXPECT_EQ(back(45, 49), 228) << "a transparent pixel leaves what lies under it";
   EXPECT_EQ(playState.burst, 5);
+
+  // The touch colours are exactly a glyph's normal ones, 225..230.
+  for (const uint8_t under : {224, 225, 230, 231}) {
+    std::fill(back_.begin(), back_.end(), 0);
+    playState.hitX = 0;
+    setBack(43, 47, under);
+    drawHero(40, 40, 0, DIR_RIGHT);
+    const bool touch = under >= 225 && under <= 230;
+    EXPECT_EQ(playState.hitX, touch ? 43 : 0) << "colour " << int(under);
+  }
 }
 
 TEST_F(GameHeroTouch, NoTouchWithTheEyesClosedOrOutsideTheClipWindow) {

@@ -4,11 +4,13 @@
 
 #include <cstring>
 
+#include "base/keyboard.h"
 #include "game/lives.h"
+#include "game/status_bar.h"
 #include "game_fixture.h"
 #include "gfx/palette.h"
 #include "platform/machine.h"
-#include "shell/keyboard.h"
+#include "shell/game_flow.h"
 
 namespace {
 
@@ -74,21 +76,26 @@ TEST_F(GameLives, TheHeroCrumblesIntoTheRowColoursUnderTheMessage) {
   playState.lives = 2;
   playState.heroX = 100;
   playState.heroY = 60;
-  for (int y = 60; y < 90; ++y) std::memset(VIDEO_PAGE + y * 320 + 100, 222, 30);
-  VIDEO_PAGE[70 * 320 + 110] = 225;  // not one of the hero's colours
+  // The hero's five colours 220..224 in stripes; 219 and 225 are not its own.
+  for (int y = 60; y < 90; ++y)
+    for (int x = 100; x < 130; ++x) VIDEO_PAGE[y * 320 + x] = static_cast<uint8_t>(220 + x % 5);
+  VIDEO_PAGE[70 * 320 + 110] = 225;
+  VIDEO_PAGE[71 * 320 + 110] = 219;
   badWord();
-  int left = 0;
+  int left[5] = {};
   for (int y = 60; y < 90; ++y)
     for (int x = 100; x < 130; ++x) {
       const uint8_t c = video(x, y);
-      if (x == 110 && y == 70) continue;
-      if (c == 222)
-        ++left;
+      if (x == 110 && (y == 70 || y == 71)) continue;
+      if (c == 220 + x % 5)
+        ++left[x % 5];
       else
         ASSERT_EQ(c, RowColourTable[y]) << x << "," << y;
     }
-  EXPECT_LT(left, 45) << "200 passes of 25 points leave few hero pixels";
+  for (int k = 0; k < 5; ++k)
+    EXPECT_LT(left[k], 15) << "200 passes of 25 points leave few pixels of colour " << 220 + k;
   EXPECT_EQ(video(110, 70), 225);
+  EXPECT_EQ(video(110, 71), 219);
   EXPECT_EQ(video(131, 70), 0) << "outside the hero's box nothing changes";
 
   int bright = 0, edge = 0;
@@ -116,7 +123,14 @@ TEST_F(GameLives, GameOverAsksAgainUntilYOrN) {
     playState.speedMode = SPEED_FAST;
     playState.soundEffects = 0;
     type(c.keys);
+    // Seven blinks each after a retrace: four with twenty 20 ms tones, three
+    // with a 200 ms pause; then half a second before the question. The keys
+    // wait already, so the answer takes no time.
+    host::Nanos end = host::machine().now();
+    for (int b = 1; b <= 7; ++b) end = host::retraceStart(host::nextRetraceAfter(end)) + (b % 2 ? 400 : 200) * 1000000;
+    end += 500000000;
     gameOver();
+    EXPECT_EQ(host::machine().now(), end) << "the banner's blinks and the half-second pause";
     EXPECT_EQ(lastKey, c.last) << c.keys;
     EXPECT_EQ(playState.lives, c.again ? 3 : -1) << c.keys;
     EXPECT_EQ(playState.speedMode, SPEED_FAST) << "the player's speed survives a new game";
@@ -137,7 +151,7 @@ TEST_F(GameLives, FourBadWordsEndTheGame) {
   for (int k = 1; k <= 3; ++k) badWord();
   EXPECT_EQ(playState.lives, 0);
   type("n");
-  badWord();
+  punishBadWord();
   EXPECT_EQ(playState.lives, -1);
   EXPECT_EQ(lastKey, 27);
 }
@@ -157,6 +171,11 @@ TEST_F(GameLives, NewGameSetsTheStartValuesAndKeepsThePlayersOptions) {
   playState.hitX = 123;
   playState.hitY = 45;
   placeObject(11, 5, 66, 77, 1, 2);
+  // The hero's row is the draw after the sky bars' eight rows: 17 + 0..129.
+  hostRandomSeed(4242);
+  for (int i = 0; i < 8; ++i) hostRandom(150);
+  const int16_t heroRow = static_cast<int16_t>(17 + hostRandom(130));
+  hostRandomSeed(4242);
   newGame();
   const PlayState& s = playState;
   EXPECT_EQ(s.lives, 3);
@@ -166,8 +185,7 @@ TEST_F(GameLives, NewGameSetsTheStartValuesAndKeepsThePlayersOptions) {
   EXPECT_EQ(s.eyesTimer, 0);
   EXPECT_EQ(s.burst, 0);
   EXPECT_EQ(s.heroX, -10);
-  EXPECT_GE(s.heroY, 17);
-  EXPECT_LE(s.heroY, 146);
+  EXPECT_EQ(s.heroY, heroRow);
   EXPECT_EQ(s.heroFrame, 0);
   EXPECT_EQ(s.heroDirection, DIR_RIGHT);
   EXPECT_EQ(s.objectCount, 10);

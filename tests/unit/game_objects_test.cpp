@@ -146,7 +146,7 @@ TEST_F(GameObjects, SpawnSpellsFiveLetterWordsAndLaunchesOnlyTheSlotsInPlay) {
     }
     EXPECT_TRUE(quack || blitz) << "word " << w;
   }
-  EXPECT_LE(signs, 10);
+  EXPECT_EQ(signs, 1) << "one slot in play in twenty turns random; the fixture's seed gives one";
   for (int i = 1; i <= 10; ++i) {
     EXPECT_TRUE(atEntryEdge(o.x[i], o.y[i])) << "slot " << i << " at " << o.x[i] << "," << o.y[i];
     EXPECT_LE(std::abs(o.dx[i]), 3);
@@ -184,12 +184,20 @@ TEST_F(GameObjects, AddRandomObjectReusesTheSlotAndStopsAtFifty) {
   EXPECT_EQ(playState.objectCount, MAX_OBJECTS) << "a full table takes no more objects";
   EXPECT_EQ(std::memcmp(&before, &playState.objects, sizeof before), 0);
 
-  hostRandomSeed(seed + 1000);  // one frame in a hundred, about ten in a thousand
-  playState.objectCount = 10;
-  for (int k = 0; k < 1000; ++k) addRandomObject();
-  const int joined = playState.objectCount - 10;
-  EXPECT_GT(joined, 2);
-  EXPECT_LT(joined, 25);
+  // One frame in a hundred: an object joins exactly when the frame's first
+  // draw of 0..99 is 0.
+  int joined = 0;
+  // So many seeds that a draw of 0..98 or 0..100 in its place would show.
+  for (uint32_t s = 1; s <= 200000; ++s) {
+    hostRandomSeed(s);
+    const bool chance = hostRandom(100) == 0;
+    hostRandomSeed(s);
+    playState.objectCount = 10;
+    addRandomObject();
+    ASSERT_EQ(playState.objectCount, chance ? 11 : 10) << "seed " << s;
+    joined += chance;
+  }
+  EXPECT_GT(joined, 1000) << "the seeds try the chance often enough";
 }
 
 TEST(GameLetterTables, FrequencyRunsAndValues) {

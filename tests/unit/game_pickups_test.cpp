@@ -7,6 +7,7 @@
 
 #include "game/objects.h"
 #include "game/pickups.h"
+#include "game/status_bar.h"
 #include "game_fixture.h"
 
 namespace {

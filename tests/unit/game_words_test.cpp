@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "temp_dir.h"
 #include "game/word_lists.h"
 #include "game_fixture.h"
 
@@ -22,10 +23,7 @@ class GameWordFiles : public GameFixture {
     wordList3.storage = wordList4.storage = wordList5.storage = nullptr;
     wordList3.count = wordList4.count = wordList5.count = 0;
     old_ = fs::current_path();
-    dir_ = fs::temp_directory_path() / ("quorblex-words-" + std::to_string(getpid()) + "-" +
-                                        testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = freshScratchFolder(std::string("words_") + testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::current_path(dir_);
   }
   void TearDown() override {

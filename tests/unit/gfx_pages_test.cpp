@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/keyboard.h"
 #include "gfx/pages.h"
 #include "gfx/picture.h"
 #include "gfx/screen.h"
 #include "platform/host.h"
 #include "platform/machine.h"
-#include "shell/keyboard.h"
 
 namespace {
 

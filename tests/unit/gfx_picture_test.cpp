@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "temp_dir.h"
 #include "gfx/palette.h"
 #include "gfx/picture.h"
 #include "gfx/screen.h"
@@ -28,8 +29,7 @@ class GfxPicture : public testing::Test {
     std::copy(std::begin(HeroUpSprites), std::end(HeroUpSprites), savedUp_);
     std::copy(std::begin(GlyphSprites), std::end(GlyphSprites), savedGlyphs_);
     oldDir_ = fs::current_path();
-    dir_ = fs::temp_directory_path() / ("gfx_picture_" + std::to_string(getpid()));
-    fs::create_directories(dir_);
+    dir_ = freshScratchFolder("gfx_picture");
     fs::current_path(dir_);
   }
   void TearDown() override {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/keyboard.h"
 #include "game/play_state.h"
 #include "gfx/fonts.h"
 #include "gfx/picture.h"
@@ -16,9 +17,9 @@
 #include "help/help_viewer.h"
 #include "help/mouse.h"
 #include "platform/host.h"
-#include "unit/real_graphics.h"
 #include "platform/machine.h"
-#include "shell/keyboard.h"
+#include "unit/case_names.h"
+#include "unit/real_graphics.h"
 
 namespace {
 
@@ -114,7 +115,10 @@ INSTANTIATE_TEST_SUITE_P(
                     ScrollCase{443, '2', SPEED_TURBO, 443}, ScrollCase{443, 72, SPEED_NORMAL, 440},
                     ScrollCase{2, '8', SPEED_NORMAL, 0}, ScrollCase{0, 72, SPEED_NORMAL, 0},
                     ScrollCase{100, 72, SPEED_TURBO, 93}, ScrollCase{100, 27, SPEED_NORMAL, 100},
-                    ScrollCase{100, 'P' + 32, SPEED_NORMAL, 100}));
+                    ScrollCase{100, 'P' + 32, SPEED_NORMAL, 100}),
+    [](const testing::TestParamInfo<ScrollCase>& i) {
+      return "From" + std::to_string(i.param.from) + "_" + keyName(i.param.key) + "_" + speedName(i.param.speed);
+    });
 
 TEST(HelpScroll, GoingBackUpFromTheBottomPassesTwo) {
   int16_t pos = scrolledPosition(441, 80, SPEED_NORMAL);
@@ -157,7 +161,11 @@ INSTANTIATE_TEST_SUITE_P(
                     ClickCase{279, 55, 1, NO_KEY}, ClickCase{295, 55, 1, NO_KEY},
                     ClickCase{285, 55, 2, NO_KEY}, ClickCase{285, 55, 0, NO_KEY},
                     ClickCase{285, 62, 1, NO_KEY}, ClickCase{285, 100, 1, NO_KEY},
-                    ClickCase{285, 170, 1, NO_KEY}));
+                    ClickCase{285, 170, 1, NO_KEY}),
+    [](const testing::TestParamInfo<ClickCase>& i) {
+      return "At" + std::to_string(i.param.x) + "x" + std::to_string(i.param.y) + "Buttons" +
+             std::to_string(i.param.buttons);
+    });
 
 class HelpPageTest : public testing::Test {
  protected:

@@ -3,7 +3,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include "unit/temp_dir.h"
+#include "temp_dir.h"
 
 #include <algorithm>
 #include <cmath>

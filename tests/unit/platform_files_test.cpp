@@ -2,9 +2,11 @@
 // record files.
 #include <gtest/gtest.h>
 
-#include "unit/temp_dir.h"
+#include "temp_dir.h"
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -117,6 +119,20 @@ TEST_F(PlatformFiles, HostErrorsBecomeDosErrorNumbers) {
   EXPECT_EQ(t.create("c:\\zentrova"), 5);
   put(root_ / "cwd" / "plain", "x");
   EXPECT_EQ(t.openRead("plain\\inside"), 3);  // a file used as a folder
+  // A named pipe is no file either, and opening it never waits for a writer.
+  ASSERT_EQ(::mkfifo((root_ / "cwd" / "pipe").c_str(), 0644), 0);
+  EXPECT_EQ(t.openRead("pipe"), 5);
+  EXPECT_EQ(r.openRead("pipe"), 5);
+
+  // Errors the calls above cannot bring about here, by their numbers.
+  const std::string there = root_.string() + "/cwd/plain";
+  struct Case {
+    int err, dos;
+  };
+  for (const Case c : {Case{ENOSPC, 101}, Case{EDQUOT, 101}, Case{EMFILE, 4}, Case{ENFILE, 4}, Case{ENOTDIR, 3},
+                       Case{ENAMETOOLONG, 3}, Case{ELOOP, 3}, Case{EACCES, 5}, Case{EROFS, 5}, Case{ENOENT, 2}})
+    EXPECT_EQ(dosError(c.err, there), c.dos) << "errno " << c.err;
+  EXPECT_EQ(dosError(ENOENT, root_.string() + "/nofolder/x"), 3) << "a missing folder";
 
   EXPECT_EQ(dosErase("c:\\zentrova\\tmp"), 2);
   EXPECT_EQ(dosErase("c:\\nofolder\\tmp"), 3);

@@ -46,8 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(HostOptionsUsage, ListsEveryOption) {
   std::string usage = host::usageText();
-  for (const host::OptionSpec& spec : host::optionSpecs())
-    EXPECT_NE(usage.find("--" + std::string(spec.name)), std::string::npos) << spec.name;
+  for (const host::OptionSpec& option : host::optionSpecs())
+    EXPECT_NE(usage.find("--" + std::string(option.name)), std::string::npos) << option.name;
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // ways the machine switches off.
 #include <gtest/gtest.h>
 
-#include "unit/temp_dir.h"
+#include "temp_dir.h"
 
 #include <cstdlib>
 #include <filesystem>

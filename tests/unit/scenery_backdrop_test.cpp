@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "game/objects.h"
 #include "game/play_state.h"
 #include "gfx/palette.h"
 #include "gfx/picture.h"
@@ -15,6 +16,9 @@
 #include "scenery/backdrop.h"
 
 namespace {
+
+// The logo alone, with nothing drawn between its halves.
+void noStep() {}
 
 class BackdropTest : public testing::Test {
  protected:
@@ -158,17 +162,17 @@ TEST_F(BackdropTest, RowMapScalesOffsetsAroundRow70TruncatingTowardZero) {
 
 TEST_F(BackdropTest, DrawsEachHalfThroughItsOwnAmplitude) {
   const auto logo = prepareLogo();
-  // Row(s) a logo row y lands on at amplitude 20 (unchanged, 30 rows up) or 40
-  // (twice the height, a second pixel just below).
+  // Row(s) a logo row y lands on: at amplitude 20 unchanged, 30 rows up; above
+  // 20 stretched (40: twice the height), with a second pixel just below.
   const auto rowsAt = [](int amplitude, int y) -> std::vector<int> {
     const int k = y - 100;
     if (amplitude == 20) return {y - 30};
-    return {70 + 2 * k, 71 + 2 * k};
+    return {70 + amplitude * k / 20, 71 + amplitude * k / 20};
   };
   struct Case {
     int16_t upper, lower;
   };
-  for (const Case c : {Case{20, 20}, Case{40, 40}, Case{20, 40}}) {
+  for (const Case c : {Case{20, 20}, Case{40, 40}, Case{20, 40}, Case{21, 21}}) {
     std::fill(upperAmp, upperAmp + 320, c.upper);
     std::fill(lowerAmp, lowerAmp + 320, c.lower);
     std::vector<uint8_t> expected(PAGE_BYTES, 0);
@@ -177,7 +181,7 @@ TEST_F(BackdropTest, DrawsEachHalfThroughItsOwnAmplitude) {
         if (at(logo, x, y) != 0)
           for (int row : rowsAt(y < 100 ? c.upper : c.lower, y)) expected[row * 320 + x] = at(logo, x, y);
     std::fill(back_.begin(), back_.end(), 0);
-    drawBackdrop();
+    drawBackdrop(noStep);
     EXPECT_TRUE(back_ == expected) << "upper " << c.upper << " lower " << c.lower;
   }
 }
@@ -198,7 +202,7 @@ TEST_F(BackdropTest, FlyingObjectsMoveOnceBetweenTheTwoHalvesOfTheLogo) {
   playState.objects.dx[1] = 1;
 
   std::fill(back_.begin(), back_.end(), 0);
-  drawBackdrop();
+  drawBackdrop(stepObjects);
   EXPECT_EQ(playState.objects.x[1], 151) << "stepObjects ran exactly once";
   int under = 0, over = 0;
   for (int x = 150; x < 174; ++x)
@@ -247,7 +251,7 @@ TEST_F(BackdropTest, OutOfRangeStateNeverLeavesTheTables) {
   std::fill(upperAmp, upperAmp + 320, 999);
   std::fill(lowerAmp, lowerAmp + 320, -5);
   std::fill(back_.begin(), back_.end(), 0);
-  drawBackdrop();
+  drawBackdrop(noStep);
   EXPECT_TRUE(std::all_of(back_.begin(), back_.end(), [](uint8_t c) { return c == 0; }));
 }
 

@@ -83,51 +83,68 @@ TEST_F(SkyBarsTest, PhaseAndProgressDecideWhatIsDrawn) {
 }
 
 TEST_F(SkyBarsTest, ResetFillsTheQueueWithPlayfieldRows) {
+  // Rows 1..8 are the generator's next eight draws of 20 + 0..149.
+  hostRandomSeed(31);
+  int16_t rows[9] = {};
+  for (int i = 1; i <= 8; ++i) rows[i] = static_cast<int16_t>(20 + hostRandom(150));
+  hostRandomSeed(31);
   setBars(4, 200);
   resetSkyBars();
   EXPECT_EQ(skyBars.barProgress, 0);
   EXPECT_EQ(skyBars.barPhase, 0);
-  for (int i = 1; i <= 8; ++i) {
-    EXPECT_GE(skyBars.barRows[i], 20);
-    EXPECT_LE(skyBars.barRows[i], 169);
+  for (int i = 1; i <= 8; ++i) EXPECT_EQ(skyBars.barRows[i], rows[i]) << "row " << i;
+}
+
+// Seeds the generator so that the next stepSkyBars takes a step of 5..9: its
+// first draw of 0..4 is the step less 5.
+void seedForStep(int step) {
+  for (uint32_t seed = 1;; ++seed) {
+    hostRandomSeed(seed);
+    if (static_cast<int>(hostRandom(5)) + 5 == step) {
+      hostRandomSeed(seed);
+      return;
+    }
   }
 }
 
 TEST_F(SkyBarsTest, SweepIsHeldAtFullLengthUntilAStepCarriesItPast307) {
-  // From below 299 a step of 5..9 either grows the sweep or is held at 299.
+  // Below 299 a step grows the sweep, held at 299.
   for (int16_t start : {0, 289, 290, 294, 296}) {
-    for (int trial = 0; trial < 50; ++trial) {
+    for (int step = 5; step <= 9; ++step) {
       setBars(1, start);
+      seedForStep(step);
       stepSkyBars();
-      EXPECT_GE(skyBars.barProgress, std::min(start + 5, 299));
-      EXPECT_LE(skyBars.barProgress, std::min(start + 9, 299));
+      EXPECT_EQ(skyBars.barProgress, std::min(start + step, 299)) << start << " + " << step;
       EXPECT_EQ(skyBars.barPhase, 1);
     }
   }
-  // From 299 only a step of 9 (one in five) ends the sweep.
-  int ended = 0, held = 0;
+  // The sweep ends when a step carries it past 307: from 299 only a step of
+  // 9; from 298 (only ever set from outside) none does.
+  int ended = 0;
   for (uint8_t phase = 0; phase < 6; ++phase) {
-    for (int trial = 0; trial < 100; ++trial) {
-      setBars(phase, 299);
-      skyBars.barRows[3] = 77;
-      stepSkyBars();
-      if (skyBars.barProgress == 299) {
-        ++held;
-        EXPECT_EQ(skyBars.barPhase, phase);
-        EXPECT_EQ(skyBars.barRows[1], FIRST_ROW);
-        continue;
+    for (const int16_t start : {298, 299}) {
+      for (int step = 5; step <= 9; ++step) {
+        setBars(phase, start);
+        skyBars.barRows[3] = 77;
+        seedForStep(step);
+        stepSkyBars();
+        if (start + step <= 307) {
+          EXPECT_EQ(skyBars.barProgress, 299) << start << " + " << step;
+          EXPECT_EQ(skyBars.barPhase, phase);
+          EXPECT_EQ(skyBars.barRows[1], FIRST_ROW);
+          continue;
+        }
+        ++ended;
+        EXPECT_EQ(skyBars.barProgress, 0) << start << " + " << step;
+        EXPECT_EQ(skyBars.barPhase, (phase + 1) % 6);
+        EXPECT_EQ(skyBars.barRows[1], SECOND_ROW) << "the second bar's row comes first";
+        EXPECT_EQ(skyBars.barRows[2], 77);
+        EXPECT_GE(skyBars.barRows[8], 20);
+        EXPECT_LE(skyBars.barRows[8], 169);
       }
-      ++ended;
-      EXPECT_EQ(skyBars.barProgress, 0);
-      EXPECT_EQ(skyBars.barPhase, (phase + 1) % 6);
-      EXPECT_EQ(skyBars.barRows[1], SECOND_ROW) << "the second bar's row comes first";
-      EXPECT_EQ(skyBars.barRows[2], 77);
-      EXPECT_GE(skyBars.barRows[8], 20);
-      EXPECT_LE(skyBars.barRows[8], 169);
     }
   }
-  EXPECT_GT(ended, 60);
-  EXPECT_GT(held, 300);
+  EXPECT_EQ(ended, 6) << "once per phase";
 }
 
 }  // namespace

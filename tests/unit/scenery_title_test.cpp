@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/keyboard.h"
 #include "game/play_state.h"
 #include "gfx/screen.h"
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "scenery/title.h"
-#include "shell/keyboard.h"
 
 namespace {
 

@@ -3,13 +3,18 @@
 // the file failures that stop the program, and the rules of name entry.
 #include <gtest/gtest.h>
 
+#include "temp_dir.h"
+#include "unit/case_names.h"
 #include "unit/real_graphics.h"
 
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -70,9 +75,7 @@ class ScoresTest : public testing::Test {
   void SetUp() override {
     prepareGraphics();
     static int run = 0;
-    drive_ = fs::temp_directory_path() /
-             ("quorblex_scores_" + std::to_string(::getpid()) + "_" + std::to_string(++run));
-    fs::remove_all(drive_);
+    drive_ = freshScratchFolder("scores_" + std::to_string(++run));
     fs::create_directories(folder());
     if (const char* old = std::getenv("QUORBLEX_DRIVE_C")) oldDrive_ = old;
     ::setenv("QUORBLEX_DRIVE_C", drive_.c_str(), 1);
@@ -234,7 +237,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(NameCase{{'a', 'b', 8, 'c'}, "AC"}, NameCase{{8, 8, 'x'}, "X"},
                     NameCase{{' ', '#', NO_KEY, 0, 'Q', 27, '-'}, "Q"},
                     NameCase{{'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I'}, "ABCDEFGH"},
-                    NameCase{{'1', 'z', 13}, "1Z"}, NameCase{{13}, ""}));
+                    NameCase{{'1', 'z', 13}, "1Z"}, NameCase{{13}, ""}),
+    [](const testing::TestParamInfo<NameCase>& i) { return "Gives" + namePart(i.param.name); });
 
 TEST_F(NameEntryTest, BackspaceWipesTheCharacterFromTheScreen) {
   auto background = [](int x1, int x2) {
@@ -253,6 +257,83 @@ TEST_F(NameEntryTest, BackspaceWipesTheCharacterFromTheScreen) {
   for (char c : std::string("2345678")) takeNameKey(static_cast<KeyCode>(c));
   takeNameKey('9');
   EXPECT_EQ(std::string(playerName.view()), "W2345678");
+}
+
+}  // namespace
+
+namespace {
+
+// A table that is there but cannot be opened holds every score ever made:
+// the merge stops with the report of a table not read, and the thing at the
+// table's name stays exactly as it was.
+TEST_F(ScoresTest, ATableThatCannotBeOpenedIsReportedAndKept) {
+  struct Case {
+    const char* label;
+    std::function<void(const fs::path&)> plant;
+  };
+  const Case cases[] = {
+      {"folder", [](const fs::path& p) { fs::create_directory(p); }},
+      {"named pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+      {"dangling link", [](const fs::path& p) { fs::create_symlink("gone.top", p); }},
+      {"link loop", [](const fs::path& p) { fs::create_symlink(p.filename(), p); }},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(top());
+    c.plant(top());
+    const auto type = fs::symlink_status(top()).type();
+    playState.score = 60;
+    playerName.assign("EVE");
+    EXPECT_EXIT(mergeHighScores(), testing::ExitedWithCode(100), "Runtime error 100 at enterHighScore: open table")
+        << c.label;
+    EXPECT_EQ(fs::symlink_status(top()).type(), type) << c.label;
+  }
+}
+
+// The temporary file's name is new every time and never followed through a
+// link: a link planted at the game's fixed temporary name points nowhere the
+// save writes. Stale temporary files of stopped runs go; other files stay.
+TEST_F(ScoresTest, TemporaryFilesAreNewAndNeverWrittenThroughALink) {
+  const fs::path outside = drive_ / "outside.txt";
+  {
+    std::ofstream(outside) << "keep me";
+  }
+  writeTop(bytesOf({{"BOB", 100}}));
+  const Bytes stale = {1, 2, 3};
+  for (const char* name : {"tmp.Ab12Cd", "quorblex.cfg.new~.zz99ZZ"})
+    std::ofstream(folder() / name, std::ios::binary).write(reinterpret_cast<const char*>(stale.data()), 3);
+  std::ofstream(folder() / "tmpnotes") << "not ours";
+  fs::create_symlink(outside, folder() / "tmp");
+  playState.score = 200;
+  playerName.assign("NEW");
+
+  mergeHighScores();
+
+  EXPECT_EQ(readTop(), bytesOf({{"NEW", 200}, {"BOB", 100}}));
+  std::ifstream in(outside);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep me");
+  EXPECT_TRUE(fs::is_symlink(folder() / "tmp")) << "a link is never removed as a stale file";
+  EXPECT_FALSE(fs::exists(folder() / "tmp.Ab12Cd"));
+  EXPECT_TRUE(fs::exists(folder() / "quorblex.cfg.new~.zz99ZZ")) << "only the table's own temporary files";
+  EXPECT_TRUE(fs::exists(folder() / "tmpnotes"));
+  EXPECT_EQ((fs::status(top()).permissions() & fs::perms::others_write), fs::perms::none);
+}
+
+// The file-size limit reached while saving is a write that failed (101), not
+// a signal that kills the game, and the old table stays.
+TEST_F(ScoresTest, TheFileSizeLimitReachedWhileSavingIsAWriteError) {
+  const Bytes old = bytesOf(twentyFive());
+  writeTop(old);
+  playState.score = 60;
+  playerName.assign("EVE");
+  auto saveUnderTheLimit = [] {
+    // Room for half the new table (and for the report, which the death
+    // test's capture of standard error also counts against the limit).
+    const rlimit limit = {150, 150};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    mergeHighScores();
+  };
+  EXPECT_EXIT(saveUnderTheLimit(), testing::ExitedWithCode(101), "Runtime error 101 at enterHighScore: write tmp");
+  EXPECT_EQ(readTop(), old);
 }
 
 }  // namespace

@@ -13,10 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "temp_dir.h"
+#include "base/keyboard.h"
 #include "platform/audio.h"
 #include "platform/host.h"
 #include "platform/machine.h"
-#include "shell/keyboard.h"
 #include "shell/music.h"
 #include "shell/settings.h"
 
@@ -53,11 +54,8 @@ std::string readAll(const fs::path& path) {
 class Settings : public testing::Test {
  protected:
   void SetUp() override {
-    driveC_ = fs::path(testing::TempDir()) /
-              ("settings_test_" + std::to_string(getpid()) + "_" +
-               testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(driveC_);
-    fs::create_directories(driveC_);
+    driveC_ = freshScratchFolder(std::string("settings_") +
+                                 testing::UnitTest::GetInstance()->current_test_info()->name());
     useDriveC_.emplace(driveC_);
     oldDir_ = fs::current_path();
     fs::current_path(QUORBLEX_DATA_DIR);
@@ -187,8 +185,7 @@ TEST_F(Settings, SettingsPathThatIsAFolderIsAskedAboutAndTheWriteFailureStops) {
 }
 
 TEST(Music, PlayFileResults) {
-  const fs::path driveC = fs::path(testing::TempDir()) / ("music_test_" + std::to_string(getpid()));
-  fs::create_directories(driveC);
+  const fs::path driveC = freshScratchFolder("music");
   DriveC useDriveC(driveC);
   fs::copy_file(fs::path(QUORBLEX_DATA_DIR) / "quorblex.mod", driveC / "tune.mod",
                 fs::copy_options::overwrite_existing);

@@ -1,15 +1,17 @@
-// The command-line switches, the keyboard operations and the frame loop's
-// direction keys.
+// The command-line switches, the keyboard operations, the frame loop's
+// direction keys and the exit fade.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "base/keyboard.h"
 #include "game/play_state.h"
+#include "gfx/screen.h"
 #include "platform/host.h"
 #include "platform/machine.h"
-#include "shell/keyboard.h"
 #include "shell/program.h"
+#include "unit/case_names.h"
 
 namespace {
 
@@ -40,7 +42,12 @@ INSTANTIATE_TEST_SUITE_P(
                     SwitchCase{{"-df"}, SPEED_TURBO, 1}, SwitchCase{{"-f", "-df"}, SPEED_TURBO, 1},
                     SwitchCase{{"-df", "-f"}, SPEED_FAST, 1}, SwitchCase{{"-s"}, SPEED_NORMAL, 0},
                     SwitchCase{{"-S", "-F", "-DF", "f", "-ff", ""}, SPEED_NORMAL, 1},
-                    SwitchCase{{"-s", "-df", "x"}, SPEED_TURBO, 0}));
+                    SwitchCase{{"-s", "-df", "x"}, SPEED_TURBO, 0}),
+    [](const testing::TestParamInfo<SwitchCase>& i) {
+      std::string args;
+      for (const std::string& a : i.param.args) args += "_" + namePart(a);
+      return args.empty() ? std::string("NoArgs") : "Args" + args;
+    });
 
 TEST(Keyboard, PollKeyTakesOneKeyAndExtendedKeysAsTheirScanCode) {
   flushKeys();
@@ -94,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
                     DirectionCase{'7', DIR_UP_LEFT}, DirectionCase{71, DIR_UP_LEFT},
                     DirectionCase{'8', DIR_UP}, DirectionCase{'H', DIR_UP},
                     DirectionCase{'9', DIR_UP_RIGHT}, DirectionCase{73, DIR_UP_RIGHT},
-                    DirectionCase{13, DIR_STOP}));
+                    DirectionCase{13, DIR_STOP}),
+    [](const testing::TestParamInfo<DirectionCase>& i) { return "Key" + keyName(i.param.key); });
 
 TEST(DispatchKey, TabDashesAndOtherKeysDoNothing) {
   playState.heroDirection = DIR_UP;
@@ -106,6 +114,28 @@ TEST(DispatchKey, TabDashesAndOtherKeysDoNothing) {
   lastKey = 9;
   EXPECT_EQ(dispatchKey(), 5) << "Tab is a step of 5 for this frame";
   EXPECT_EQ(playState.heroDirection, DIR_UP);
+}
+
+TEST(ExitFade, EachLevelIsThatManySixtyFourthsOfTheSavedColour) {
+  struct Case {
+    uint8_t value;
+    int level;
+    uint8_t shown;
+  };
+  const Case cases[] = {{63, 63, 62}, {63, 32, 31}, {1, 63, 0}, {32, 48, 24}, {40, 1, 0}, {63, 0, 0}};
+  uint8_t saved[256][3] = {};
+  for (const Case& c : cases) {
+    for (auto& entry : saved) entry[0] = entry[1] = entry[2] = c.value;
+    saved[7][1] = 0;  // each component on its own
+    setFadeLevel(saved, c.level);
+    for (int i : {0, 7, 255}) {
+      uint8_t r = 99, g = 99, b = 99;
+      getPaletteEntry(static_cast<uint8_t>(i), r, g, b);
+      EXPECT_EQ(r, c.shown) << int(c.value) << " at level " << c.level << ", entry " << i;
+      EXPECT_EQ(g, i == 7 ? 0 : c.shown) << int(c.value) << " at level " << c.level << ", entry " << i;
+      EXPECT_EQ(b, c.shown) << int(c.value) << " at level " << c.level << ", entry " << i;
+    }
+  }
 }
 
 }  // namespace

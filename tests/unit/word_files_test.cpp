@@ -2,7 +2,7 @@
 // on small scowl folders of its own.
 #include <gtest/gtest.h>
 
-#include "unit/temp_dir.h"
+#include "temp_dir.h"
 
 #include <sys/wait.h>
 

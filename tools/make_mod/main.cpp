@@ -3,8 +3,8 @@
 #include <exception>
 #include <fstream>
 
-#include "mod_writer.h"
-#include "tune.h"
+#include "make_mod/mod_writer.h"
+#include "make_mod/tune.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

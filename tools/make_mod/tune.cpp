@@ -3,7 +3,7 @@
 // told twice, a softer bridge, the theme again, and a last turn of the theme
 // that ends on the dominant and runs back into the intro, so the song loops
 // from its first position without a seam.
-#include "tune.h"
+#include "make_mod/tune.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // instruments synthesised here.
 #pragma once
 
-#include "mod_writer.h"
+#include "make_mod/mod_writer.h"
 
 namespace tune {
 

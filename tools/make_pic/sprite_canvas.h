@@ -9,14 +9,15 @@
 #include <cstdint>
 #include <functional>
 
+#include "gfx/colours.h"
+
 namespace art {
 
 constexpr int SIZE = 30;
 
-// The colours the art is drawn in: the hero's five and the glyphs' six.
-constexpr uint8_t BLACK = 220, BROWN = 221, TEAL = 222, WHITE = 223, SKIN = 224;
-constexpr uint8_t GLYPH_OUTLINE = 225, GLYPH_DARK = 226, GLYPH_BODY_DARK = 227,
-                  GLYPH_BODY = 228, GLYPH_LIGHT = 229, GLYPH_HIGHLIGHT = 230;
+// The colours the art is drawn in: the hero's five (by short names here) and
+// the glyphs' six, as the palette's plan names them.
+constexpr uint8_t BLACK = HERO_BLACK, BROWN = HERO_BROWN, TEAL = HERO_TEAL, WHITE = HERO_WHITE, SKIN = HERO_SKIN;
 
 struct SpriteImage {
   std::array<uint8_t, SIZE * SIZE> px{};

@@ -1,4 +1,4 @@
-#include "shell/keyboard.h"
+#include "base/keyboard.h"
 
 #include "platform/host.h"
 

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "platform/key_codes.h"
+
 using KeyCode = uint8_t;
 constexpr KeyCode NO_KEY = 255;
 

@@ -1,0 +1,93 @@
+// Inside the host layer: the picture scaled to its place in the window in one
+// pass, from the 8-bit page and its palette (or from a true-colour picture,
+// the text screen) straight to the window's pixels.
+//
+// The look of each scaling is fixed by a per-column and a per-row table of
+// (first source pixel, second source pixel, weight of the second), made when
+// the size changes; drawing is then only lookups and blends. Sharp scaling is
+// the picture enlarged by whole numbers with hard pixel edges and that,
+// smoothly, to the area: a pixel blends with its neighbour only along the
+// edge where the two meet, so every row and column keeps its width.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace host {
+
+enum class Scaling {
+  SHARP,    // whole-number enlargement with hard edges, then smoothly to the area
+  INTEGER,  // whole-number enlargement only, letter-boxed
+  NEAREST,  // nearest neighbour to the whole area
+};
+
+enum class Aspect {
+  FOUR_THREE,  // as on a VGA monitor: 320 x 200 (and 720 x 400) fill a 4:3 area
+  SQUARE,      // square pixels: 320 x 200 at 16:10, 720 x 400 at 9:5
+};
+
+struct PictureRect {
+  int x = 0, y = 0, w = 1, h = 1;
+  bool operator==(const PictureRect&) const = default;
+};
+
+// The largest area of the aspect's shape centred in a window of that many
+// pixels (never empty; a pixel to spare goes left and up).
+PictureRect letterBox(int windowW, int windowH, int pictureW, int pictureH, Aspect aspect);
+
+// The whole-number factor by which a picture of size `picture` is first
+// enlarged to be drawn at size `area` in sharp scaling: the least that
+// reaches it, at most 8.
+int sharpFactor(int picture, int area);
+
+// Where the picture is drawn in the window: the letter-box, or for integer
+// scaling the largest whole-number multiple of the picture on each axis that
+// fits in it (one factor for both with square pixels), centred; a letter-box
+// smaller than the picture is filled by it shrunk. Always inside the window.
+PictureRect pictureArea(int windowW, int windowH, int pictureW, int pictureH, Scaling scaling,
+                        Aspect aspect);
+
+// The screen pixel (0..319, 0..199) under window pixel (x, y) when the picture
+// is drawn at `area`; points outside it give the nearest edge pixel.
+void pixelUnder(const PictureRect& area, int x, int y, int& pixelX, int& pixelY);
+
+class PictureScaler {
+ public:
+  // Makes the tables for a picture of pictureW x pictureH drawn at
+  // areaW x areaH; does nothing when they are already made for it.
+  void configure(int pictureW, int pictureH, int areaW, int areaH, Scaling scaling);
+
+  // Draws the 8-bit page (pictureW x pictureH bytes) through the palette of
+  // 0xRRGGBB colours into out, which holds areaH rows of `pitch` pixels.
+  void drawPage(const uint8_t* page, const uint32_t palette[256], uint32_t* out, int pitch);
+  // The same from a true-colour picture (0xRRGGBB per pixel).
+  void drawImage(const uint32_t* picture, uint32_t* out, int pitch);
+
+  int areaWidth() const { return areaW_; }
+  int areaHeight() const { return areaH_; }
+
+  // One output pixel from source pixels first and second: second weighs
+  // weight / 256 (0 means first alone).
+  struct Tap {
+    uint16_t first = 0, second = 0, weight = 0;
+  };
+  // The taps of an axis of `source` pixels drawn at `target` pixels.
+  static std::vector<Tap> taps(int source, int target, Scaling scaling);
+
+ private:
+  template <typename Pixel>
+  void draw(Pixel pixel, uint32_t* out, int pitch);
+
+  int pictureW_ = 0, pictureH_ = 0, areaW_ = 0, areaH_ = 0;
+  Scaling scaling_ = Scaling::SHARP;
+  std::vector<Tap> columns_, rows_;
+  // Source rows scaled across, two at a time (the rows a blend needs).
+  std::vector<uint32_t> lines_[2];
+  int lineRow_[2] = {-1, -1};
+};
+
+// A whole true-colour picture scaled to width x height (for screenshots).
+std::vector<uint32_t> scaleImage(const std::vector<uint32_t>& picture, int pictureW, int pictureH,
+                                 int width, int height, Scaling scaling);
+
+}  // namespace host

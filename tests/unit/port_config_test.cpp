@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/host_options.h"
+#include "platform/port_config.h"
+#include "platform/window_settings.h"
+#include "temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class PortConfigFile : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = testTempPath("port-config");
+    fs::remove_all(dir_);
+    path_ = dir_ / "quorblex" / "quorblex.conf";
+    setOptions({});
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  void write(const std::string& text) {
+    fs::create_directories(path_.parent_path());
+    std::ofstream(path_, std::ios::binary) << text;
+  }
+  static void setOptions(std::vector<std::string> args) {
+    args.insert(args.begin(), "quorblex");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    host::readHostOptions(static_cast<int>(argv.size()), argv.data());
+  }
+  fs::path dir_, path_;
+};
+
+TEST_F(PortConfigFile, ReadsEveryKeyAndKeepsCommentsAndStrangersWhenRewritten) {
+  const std::string text =
+      "# mine\n"
+      "full_screen = yes\n"
+      "  window_size=800x600  \n"
+      "; also mine\n"
+      "colour_of_the_sky = green\n"
+      "scaling = integer\naspect = square\ndisplay = 1\nvsync = yes\n"
+      "pause_when_left = no\nmusic_volume = 40\neffects_volume = 0\n";
+  write(text);
+  host::PortConfig config;
+  ASSERT_EQ(config.load(path_.string()), "");
+  const host::PortSettings& s = config.settings();
+  EXPECT_TRUE(s.fullScreen);
+  EXPECT_EQ(s.width, 800);
+  EXPECT_EQ(s.height, 600);
+  EXPECT_EQ(s.scaling, "integer");
+  EXPECT_EQ(s.aspect, "square");
+  EXPECT_EQ(s.display, 1);
+  EXPECT_TRUE(s.vsync);
+  EXPECT_FALSE(s.pauseWhenLeft);
+  EXPECT_EQ(s.musicVolume, 40);
+  EXPECT_EQ(s.effectsVolume, 0);
+
+  config.remember(false, 1000, 750, 0);
+  ASSERT_TRUE(config.save());
+  const std::string after = slurp(path_);
+  EXPECT_NE(after.find("# mine\n"), std::string::npos);
+  EXPECT_NE(after.find("; also mine\n"), std::string::npos);
+  EXPECT_NE(after.find("colour_of_the_sky = green\n"), std::string::npos) << "unknown keys are kept";
+  EXPECT_NE(after.find("full_screen = no\n"), std::string::npos) << after;
+  EXPECT_NE(after.find("window_size = 1000x750\n"), std::string::npos) << after;
+  EXPECT_NE(after.find("display = 0\n"), std::string::npos) << after;
+  EXPECT_NE(after.find("scaling = integer\n"), std::string::npos) << after;
+  // Nothing else in the folder: the temporary file is gone.
+  EXPECT_EQ(std::distance(fs::directory_iterator(path_.parent_path()), fs::directory_iterator()), 1);
+}
+
+TEST_F(PortConfigFile, ABrokenFileIsReportedInOneLineAndLeftAlone) {
+  struct Case {
+    const char* text;
+    const char* why;
+  };
+  for (const Case& c : {Case{"full_screen = maybe\n", "full_screen takes yes or no"},
+                        Case{"# fine\nwindow_size = 10x10\n", ":3: window_size takes"},
+                        Case{"window_size = 0\n", "window_size takes"},
+                        Case{"scaling = blurry\n", "scaling takes sharp, integer or nearest"},
+                        Case{"music_volume = 101\n", "music_volume takes 0..100"},
+                        Case{"display = -1\n", "display takes"},
+                        Case{"just words\n", ":2: not \"key = value\""},
+                        Case{" = 3\n", "a value without a key"}}) {
+    SCOPED_TRACE(c.text);
+    write(std::string("scaling = nearest\n") + c.text);
+    host::PortConfig config;
+    const std::string report = config.load(path_.string());
+    EXPECT_NE(report.find(c.why), std::string::npos) << report;
+    EXPECT_EQ(report.find('\n'), std::string::npos) << "one line";
+    EXPECT_EQ(config.settings().scaling, "sharp") << "all defaults, not the lines before the fault";
+    config.remember(true, 640, 480, 0);
+    EXPECT_TRUE(config.save());
+    EXPECT_EQ(slurp(path_), std::string("scaling = nearest\n") + c.text) << "not rewritten";
+  }
+}
+
+TEST_F(PortConfigFile, AFileThatCannotBeReadIsNotRewritten) {
+  fs::create_directories(path_);  // a folder where the file should be
+  host::PortConfig config;
+  EXPECT_NE(config.load(path_.string()).find("is not a file"), std::string::npos);
+  config.remember(true, 640, 480, 0);
+  EXPECT_TRUE(config.save());
+  EXPECT_TRUE(fs::is_directory(path_));
+  fs::remove(path_);
+  if (geteuid() == 0) return;  // root reads every file
+  write("scaling = nearest\n");
+  fs::permissions(path_, fs::perms::none);
+  host::PortConfig locked;
+  EXPECT_NE(locked.load(path_.string()).find("cannot read"), std::string::npos);
+  locked.remember(true, 640, 480, 0);
+  locked.save();
+  fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(slurp(path_), "scaling = nearest\n");
+}
+
+TEST_F(PortConfigFile, OptionsOverrideForOneRunAndAreNotWrittenBack) {
+  write("full_screen = no\nscaling = nearest\n");
+  setOptions({"--full-screen", "--scaling=integer", "--window-size", "3", "--no-pause"});
+  host::PortConfig config;
+  ASSERT_EQ(config.load(path_.string()), "");
+  ASSERT_EQ(config.applyOptions(), "");
+  EXPECT_TRUE(config.settings().fullScreen);
+  EXPECT_EQ(config.settings().scaling, "integer");
+  EXPECT_EQ(config.settings().scale, 3);
+  EXPECT_FALSE(config.settings().pauseWhenLeft);
+  config.remember(true, 1200, 900, 0);
+  ASSERT_TRUE(config.save());
+  const std::string after = slurp(path_);
+  EXPECT_NE(after.find("full_screen = no\n"), std::string::npos) << after;
+  EXPECT_NE(after.find("scaling = nearest\n"), std::string::npos) << after;
+  EXPECT_NE(after.find("window_size = auto\n"), std::string::npos) << after;
+  EXPECT_NE(after.find("pause_when_left = yes\n"), std::string::npos) << after;
+
+  setOptions({"--effects-volume=loud"});
+  host::PortConfig bad;
+  bad.load(path_.string());
+  EXPECT_EQ(bad.applyOptions(), "quorblex: --effects-volume: effects_volume takes 0..100, not \"loud\"");
+  setOptions({});
+}
+
+TEST_F(PortConfigFile, AMissingFileIsWrittenWithItsComments) {
+  host::PortConfig config;
+  ASSERT_EQ(config.load(path_.string()), "");
+  ASSERT_TRUE(config.save());
+  host::PortConfig again;
+  ASSERT_EQ(again.load(path_.string()), "") << slurp(path_);
+  EXPECT_EQ(again.text(), slurp(path_)) << "read back as written";
+  EXPECT_NE(slurp(path_).find("# Music volume"), std::string::npos);
+}
+
+TEST_F(PortConfigFile, TheWriteNeverFollowsALinkOrLeavesHalfAFile) {
+  fs::create_directories(path_.parent_path());
+  const fs::path elsewhere = dir_ / "elsewhere";
+  std::ofstream(elsewhere) << "precious\n";
+  fs::create_symlink(elsewhere, path_);
+  ASSERT_TRUE(host::writeFileWhole(path_.string(), "scaling = sharp\n"));
+  EXPECT_EQ(slurp(elsewhere), "precious\n") << "the link is replaced, not written through";
+  EXPECT_FALSE(fs::is_symlink(path_));
+  EXPECT_EQ(slurp(path_), "scaling = sharp\n");
+  EXPECT_FALSE(host::writeFileWhole((elsewhere / "under-a-file").string(), "x")) << "no folder there";
+}
+
+TEST(PortWindowSize, DefaultIsTheLargest43SizeThatFits) {
+  struct Case {
+    const char* label;
+    const char* size;
+    const char* aspect;
+    int usableW, usableH, width, height;
+  };
+  for (const Case& c : {Case{"xvfb 1024x768", "auto", "4:3", 1024, 768, 960, 720},
+                        Case{"laptop with a panel", "auto", "4:3", 1366, 738, 920, 690},
+                        Case{"full hd", "auto", "4:3", 1920, 1050, 1280, 960},
+                        Case{"square pixels", "auto", "square", 1920, 1050, 1600, 1000},
+                        Case{"tiny desktop", "auto", "4:3", 300, 200, 320, 240},
+                        Case{"a scale", "2", "4:3", 1920, 1050, 640, 480},
+                        Case{"a size", "1000x700", "4:3", 800, 600, 1000, 700}}) {
+    SCOPED_TRACE(c.label);
+    host::PortConfig config;
+    ASSERT_EQ(config.set("window_size", c.size, false), "");
+    ASSERT_EQ(config.set("aspect", c.aspect, false), "");
+    int w = 0, h = 0;
+    host::windowSizeFor(config.settings(), c.usableW, c.usableH, w, h);
+    EXPECT_EQ(w, c.width);
+    EXPECT_EQ(h, c.height);
+  }
+}
+
+}  // namespace
