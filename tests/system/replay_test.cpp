@@ -232,7 +232,7 @@ for attempt in 1 2 3 4; do
   xdotool windowfocus --sync "$w"
   sleep 3.6; xdotool key space; sleep 2.6; xdotool key space; sleep 0.8
   xdotool key F1; pause; xdotool key Down Down; pause
-  xdotool mousemove --window "$w" 862 577; pause; xdotool mousedown 1; pause; xdotool mouseup 1; pause
+  xdotool mousemove --window "$w" 862 577; pause; xdotool mousedown 1; sleep 0.2; xdotool mouseup 1; pause
   xdotool mousemove --window "$w" 864 252 click 1; pause
   xdotool key Escape; pause
   xdotool key Escape; pause; xdotool key n; pause
