@@ -5,9 +5,9 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 
 bool haveCommand(const std::string& name) {
   return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
@@ -45,7 +45,7 @@ XRun underX(const std::string& body, const std::string& screen, const fs::path& 
                         << "  game=$(cat \"$DIR/pid\" 2>/dev/null || echo $wrapper)\n"
                         << "}\n"
                         // A search can meet a window that goes away at once (SDL's first
-                        // one), so a window found must still be there a moment later.
+                        // one), so it tries again until the window it found is still there.
                         << "find_window() {\n"
                         << "  for i in 1 2 3 4 5 6; do\n"
                         << "    window=$(timeout 30 xdotool search --sync --name '^Quorblexia$' 2>/dev/null | head -n 1)\n"
@@ -70,12 +70,13 @@ XRun underX(const std::string& body, const std::string& screen, const fs::path& 
                               screen + "' bash '" + script.string() + "' > '" + log.string() + "' 2>&1";
   std::system(command.c_str());
   run.log = readFile(log);
-  // The last "status=N signal=M" line finish_game printed: a test may end
-  // one game and start another.
-  const std::regex line("status=(\\d+) signal=(\\d+)");
-  for (auto it = std::sregex_iterator(run.log.begin(), run.log.end(), line); it != std::sregex_iterator(); ++it) {
-    run.status = std::stoi((*it)[1]);
-    run.signal = std::stoi((*it)[2]);
+  // The last "status=N signal=M" line: a script may start several games.
+  if (const std::size_t at = run.log.rfind("status="); at != std::string::npos) {
+    int status = -1, signal = -1;
+    if (std::sscanf(run.log.c_str() + at, "status=%d signal=%d", &status, &signal) == 2) {
+      run.status = status;
+      run.signal = signal;
+    }
   }
   return run;
 }
