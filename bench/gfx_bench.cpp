@@ -1,6 +1,7 @@
 // Text drawing, pixel by pixel as the game does it: a page of shadowed small
 // text (the size of the intro page) and a line of big glyphs.
 #include <benchmark/benchmark.h>
+
 #include <unistd.h>
 
 #include "gfx/fonts.h"

@@ -11,7 +11,6 @@
 // window machine's pacing figures, in the same format. SIGTERM or SIGINT end
 // it.
 #include <SDL.h>
-
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -51,8 +50,10 @@ int main(int argc, char** argv) {
   bool animate = false, startup = false;
   int width = 960, height = 720;
   for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--animate")) animate = true;
-    else if (!std::strcmp(argv[i], "--startup")) startup = true;
+    if (!std::strcmp(argv[i], "--animate"))
+      animate = true;
+    else if (!std::strcmp(argv[i], "--startup"))
+      startup = true;
     else if (!std::strcmp(argv[i], "--size") && i + 1 < argc && std::sscanf(argv[++i], "%dx%d", &width, &height) == 2) {
     } else {
       std::fprintf(stderr, "usage: window_floor [--animate] [--startup] [--size WxH]\n");
@@ -82,10 +83,10 @@ int main(int argc, char** argv) {
     if (surface != shownOn) SDL_FillRect(surface, nullptr, 0);
     drawPage(page, frame);
     scaler.configure(320, 200, area.w, area.h, host::Scaling::SHARP);
-    scaler.drawPage(page.data(), palette,
-                    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + area.y * surface->pitch) +
-                        area.x,
-                    surface->pitch / 4);
+    scaler.drawPage(
+        page.data(), palette,
+        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + area.y * surface->pitch) + area.x,
+        surface->pitch / 4);
     const SDL_Rect rect{area.x, area.y, area.w, area.h};
     if (surface != shownOn)
       SDL_UpdateWindowSurface(window);

@@ -1,10 +1,10 @@
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <system_error>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 

@@ -65,11 +65,8 @@ void drawHero(int16_t x, int16_t y, int16_t frame, int16_t direction) {
     case DIR_UP:
       if (frameOk) sprite = HeroUpSprites[frame];
       break;
-    case DIR_STOP:
-      sprite = HeroDownSprites[STANDING_FRAME];
-      break;
-    default:
-      break;  // no picture for this code: nothing drawn, nothing touched
+    case DIR_STOP: sprite = HeroDownSprites[STANDING_FRAME]; break;
+    default: break;  // no picture for this code: nothing drawn, nothing touched
   }
 
   if (sprite != nullptr) {

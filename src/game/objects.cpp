@@ -133,20 +133,12 @@ void stepObjects() {
       switch (hostRandom(8)) {
         case 0:
         case 1:
-        case 2:
-          o.dx[i] = static_cast<int16_t>(-o.dx[i]);
-          break;
+        case 2: o.dx[i] = static_cast<int16_t>(-o.dx[i]); break;
         case 3:
         case 4:
-        case 5:
-          o.dy[i] = static_cast<int16_t>(-o.dy[i]);
-          break;
-        case 6:
-          o.dx[i] = randomVelocity();
-          break;
-        default:
-          o.dy[i] = randomVelocity();
-          break;
+        case 5: o.dy[i] = static_cast<int16_t>(-o.dy[i]); break;
+        case 6: o.dx[i] = randomVelocity(); break;
+        default: o.dy[i] = randomVelocity(); break;
       }
     }
   }

@@ -15,9 +15,7 @@ constexpr int16_t SCORE_X = 200, SCORE_WIDTH = 100;
 constexpr int16_t ICON_X = 15, ICON_Y = 177, ICON_ROWS = 20;
 
 // A status-bar area goes back to its background: each row its own colour.
-void clearStatusArea(int16_t x, int16_t width) {
-  fillRampRows(x, STATUS_TOP, STATUS_BOTTOM, width, 0, BackBuffer);
-}
+void clearStatusArea(int16_t x, int16_t width) { fillRampRows(x, STATUS_TOP, STATUS_BOTTOM, width, 0, BackBuffer); }
 
 }  // namespace
 

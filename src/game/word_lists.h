@@ -5,10 +5,10 @@
 #include <string_view>
 
 struct WordList {
-  int16_t wordLength;   // L: 3, 4 or 5
-  int32_t capacity;     // entries: 3000, 7000, 10000
-  uint8_t* storage;     // capacity entries of L + 1 bytes: length byte, L characters
-  int16_t count;        // entries in use
+  int16_t wordLength;  // L: 3, 4 or 5
+  int32_t capacity;    // entries: 3000, 7000, 10000
+  uint8_t* storage;    // capacity entries of L + 1 bytes: length byte, L characters
+  int16_t count;       // entries in use
 
   // Entry i (1..count): its characters, as many as its length byte says.
   std::string_view entry(int i) const;

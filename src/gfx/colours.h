@@ -18,8 +18,8 @@ constexpr uint8_t HERO_BLACK = 220, HERO_BROWN = 221, HERO_TEAL = 222, HERO_WHIT
 constexpr uint8_t HERO_FIRST = HERO_BLACK, HERO_LAST = HERO_SKIN;
 // 225..230: a glyph in its normal colours; sets 1 and 2 (highlighted, and the
 // red of messages) lie GLYPH_SET_STEP and twice that above.
-constexpr uint8_t GLYPH_OUTLINE = 225, GLYPH_DARK = 226, GLYPH_BODY_DARK = 227, GLYPH_BODY = 228,
-                  GLYPH_LIGHT = 229, GLYPH_HIGHLIGHT = 230;
+constexpr uint8_t GLYPH_OUTLINE = 225, GLYPH_DARK = 226, GLYPH_BODY_DARK = 227, GLYPH_BODY = 228, GLYPH_LIGHT = 229,
+                  GLYPH_HIGHLIGHT = 230;
 constexpr uint8_t GLYPH_FIRST = GLYPH_OUTLINE, GLYPH_LAST = GLYPH_HIGHLIGHT;
 constexpr uint8_t GLYPH_SET_STEP = 6;
 constexpr uint8_t GLYPH_SET1_FIRST = GLYPH_FIRST + GLYPH_SET_STEP;      // 231

@@ -15,20 +15,16 @@ struct Rgb {
 };
 
 // Title trail and logo: 201..206.
-constexpr Rgb TRAIL_COLOURS[6] = {{20, 4, 24}, {28, 9, 32}, {35, 13, 39},
-                                  {40, 16, 45}, {44, 18, 50}, {48, 19, 54}};
+constexpr Rgb TRAIL_COLOURS[6] = {{20, 4, 24}, {28, 9, 32}, {35, 13, 39}, {40, 16, 45}, {44, 18, 50}, {48, 19, 54}};
 
 // Sky-bar greys: 208..213.
-constexpr Rgb BAR_COLOURS[6] = {{8, 8, 8},    {12, 12, 12}, {20, 20, 20},
-                                {32, 32, 32}, {42, 42, 42}, {48, 48, 48}};
+constexpr Rgb BAR_COLOURS[6] = {{8, 8, 8}, {12, 12, 12}, {20, 20, 20}, {32, 32, 32}, {42, 42, 42}, {48, 48, 48}};
 
 // Hero 220..224, glyph set 0 225..230, glyph set 1 231..236. Set 2 (237..242)
 // is a formula; the burst and eye reds 243..247 follow it.
-constexpr Rgb SPRITE_COLOURS[17] = {
-    {0, 0, 0},      {48, 24, 0},    {32, 48, 48},   {63, 63, 63},   {63, 48, 40},
-    {32, 16, 0},    {38, 24, 8},    {44, 32, 16},   {50, 40, 20},   {56, 48, 24},
-    {62, 56, 28},   {63, 63, 47},   {63, 55, 39},   {63, 47, 31},   {63, 43, 23},
-    {63, 39, 15},   {63, 35, 7}};
+constexpr Rgb SPRITE_COLOURS[17] = {{0, 0, 0},    {48, 24, 0},  {32, 48, 48}, {63, 63, 63}, {63, 48, 40}, {32, 16, 0},
+                                    {38, 24, 8},  {44, 32, 16}, {50, 40, 20}, {56, 48, 24}, {62, 56, 28}, {63, 63, 47},
+                                    {63, 55, 39}, {63, 47, 31}, {63, 43, 23}, {63, 39, 15}, {63, 35, 7}};
 
 constexpr Rgb RED_COLOURS[5] = {{32, 0, 0}, {63, 0, 0}, {63, 16, 16}, {63, 32, 32}, {63, 56, 56}};
 
@@ -64,8 +60,7 @@ bool plannedColour(int entry, uint8_t& red, uint8_t& green, uint8_t& blue) {
     c = SPRITE_COLOURS[entry - HERO_FIRST];
   } else if (entry >= GLYPH_SET2_FIRST && entry <= GLYPH_SET2_LAST) {
     const int k = entry - GLYPH_SET2_FIRST;
-    c = {static_cast<uint8_t>(43 + 4 * k), static_cast<uint8_t>(2 + 6 * k),
-         static_cast<uint8_t>(2 + 6 * k)};
+    c = {static_cast<uint8_t>(43 + 4 * k), static_cast<uint8_t>(2 + 6 * k), static_cast<uint8_t>(2 + 6 * k)};
   } else if (entry >= RED_FIRST && entry <= RED_LAST) {
     c = RED_COLOURS[entry - RED_FIRST];
   } else {

@@ -17,9 +17,8 @@ extern Sprite HeroUpSprites[36];
 extern Sprite GlyphSprites[45];
 
 // glyphIndex values of the signs.
-constexpr uint8_t GLYPH_QUESTION = 36, GLYPH_EXCLAMATION = 37, GLYPH_SLASH = 38, GLYPH_MINUS = 39,
-                  GLYPH_PLUS = 40, GLYPH_STAR = 41, GLYPH_COLON = 42, GLYPH_COMMA = 43,
-                  GLYPH_PERIOD = 44;
+constexpr uint8_t GLYPH_QUESTION = 36, GLYPH_EXCLAMATION = 37, GLYPH_SLASH = 38, GLYPH_MINUS = 39, GLYPH_PLUS = 40,
+                  GLYPH_STAR = 41, GLYPH_COLON = 42, GLYPH_COMMA = 43, GLYPH_PERIOD = 44;
 
 void loadPictureFile();
 

@@ -59,17 +59,13 @@ uint8_t getPixel(int16_t x, int16_t y, Page page) {
   return page[offset];
 }
 
-void setPaletteEntry(uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {
-  hostSetDac(index, red, green, blue);
-}
+void setPaletteEntry(uint8_t index, uint8_t red, uint8_t green, uint8_t blue) { hostSetDac(index, red, green, blue); }
 
 void getPaletteEntry(uint8_t index, uint8_t& red, uint8_t& green, uint8_t& blue) {
   hostGetDac(index, red, green, blue);
 }
 
-void allocBackBuffer() {
-  BackBuffer = static_cast<Page>(hostGetMem(PAGE_BYTES, "allocBackBuffer"));
-}
+void allocBackBuffer() { BackBuffer = static_cast<Page>(hostGetMem(PAGE_BYTES, "allocBackBuffer")); }
 
 // The pages never overlap in part: a copy onto itself is left alone, any
 // other copy moves the whole 64000 bytes from the first byte upwards.
@@ -100,8 +96,7 @@ void drawFrame(int16_t x1, int16_t y1, int16_t x2, int16_t y2, Page page) {
 
 void paintRampPage() {
   if (BackBuffer == nullptr) return;
-  for (int y = 0; y < SCREEN_HEIGHT; ++y)
-    std::memset(BackBuffer + y * SCREEN_WIDTH, y, SCREEN_WIDTH);
+  for (int y = 0; y < SCREEN_HEIGHT; ++y) std::memset(BackBuffer + y * SCREEN_WIDTH, y, SCREEN_WIDTH);
 }
 
 void stampDisc(int16_t x, int16_t y, int16_t size, uint8_t colour) {
@@ -109,9 +104,7 @@ void stampDisc(int16_t x, int16_t y, int16_t size, uint8_t colour) {
   // pixels from the centre. There are profiles for sizes 1..5 only; a larger
   // size is drawn as the largest disc, so nothing is read past a profile.
   static constexpr const char* PROFILES[5] = {"1", "21", "321", "4432", "55432"};
-  auto plot = [&](int px, int py) {
-    putPixel(static_cast<int16_t>(px), static_cast<int16_t>(py), colour, BackBuffer);
-  };
+  auto plot = [&](int px, int py) { putPixel(static_cast<int16_t>(px), static_cast<int16_t>(py), colour, BackBuffer); };
   plot(x, y);
   if (size <= 0) return;
   const int rings = size > 5 ? 5 : size;

@@ -30,15 +30,13 @@ void drawIcon(const HelpIcon& icon, int16_t y) {
   for (int dy = 0; dy < HELP_ICON_SIZE; ++dy) {
     for (int dx = 0; dx < HELP_ICON_SIZE; ++dx) {
       const uint8_t v = icon[dx + HELP_ICON_SIZE * dy];
-      putPixel(static_cast<int16_t>(ICON_X + dx), static_cast<int16_t>(y + dy),
-               static_cast<uint8_t>(3 * v - 45), BackBuffer);
+      putPixel(static_cast<int16_t>(ICON_X + dx), static_cast<int16_t>(y + dy), static_cast<uint8_t>(3 * v - 45),
+               BackBuffer);
     }
   }
 }
 
-bool leavesWaiting(KeyCode k) {
-  return k == KEY_ESC || k == '2' || k == '8' || k == SCAN_UP || k == SCAN_DOWN;
-}
+bool leavesWaiting(KeyCode k) { return k == KEY_ESC || k == '2' || k == '8' || k == SCAN_UP || k == SCAN_DOWN; }
 
 void waitForScrollKey() {
   do {

@@ -5,17 +5,15 @@
 #include "platform/audio.h"
 
 #include <SDL.h>
-
-#include <libopenmpt/libopenmpt.hpp>
-#include <libopenmpt/libopenmpt_ext.hpp>
-
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <fstream>
 #include <iterator>
+#include <libopenmpt/libopenmpt.hpp>
+#include <libopenmpt/libopenmpt_ext.hpp>
 #include <memory>
 #include <mutex>
 #include <ostream>
@@ -159,7 +157,7 @@ struct Stream {
   // Taken around every pause and unpause of the device (never while the
   // callback's lock is held, so never inside `lock`).
   std::mutex deviceControl;
-  bool held = false;  // the stream is held (the window was left)
+  bool held = false;   // the stream is held (the window was left)
   int64_t played = 0;  // samples the device's callback made
   int devicesOpened = 0;
   bool audioStarted = false;   // SDL's audio subsystem is ours to quit
@@ -199,14 +197,12 @@ void apply(Stream& s, Event& e) {
     case Event::TONE: s.speaker.set(s.position, e.hz); break;
     case Event::MUSIC_START:
       s.module = std::move(e.module);
-      s.interactive = static_cast<openmpt::ext::interactive*>(
-          s.module->get_interface(openmpt::ext::interactive_id));
+      s.interactive = static_cast<openmpt::ext::interactive*>(s.module->get_interface(openmpt::ext::interactive_id));
       break;
     case Event::MUSIC_VOLUMES:
       if (s.module && s.interactive) {
         const int channels = s.module->get_num_channels();
-        for (int c = 0; c < 4 && c < channels; ++c)
-          s.interactive->set_channel_volume(c, e.volumes[c] / 255.0);
+        for (int c = 0; c < 4 && c < channels; ++c) s.interactive->set_channel_volume(c, e.volumes[c] / 255.0);
       }
       break;
     case Event::MUSIC_STOP:
@@ -238,8 +234,7 @@ void render(Stream& s, float* out, int64_t count) {
       s.events.pop_front();
     }
     int64_t n = count;
-    if (!s.events.empty() && s.events.front().sample - s.position < n)
-      n = s.events.front().sample - s.position;
+    if (!s.events.empty() && s.events.front().sample - s.position < n) n = s.events.front().sample - s.position;
     if (!out) {
       if (s.keepMusicTime) passMusic(s, n);
       s.position += n;
@@ -323,9 +318,7 @@ void deviceCallback(void*, Uint8* bytes, int length) {
 
 }  // namespace
 
-int64_t sampleAt(Nanos t) {
-  return static_cast<int64_t>(static_cast<__int128>(t) * SAMPLE_RATE / 1000000000);
-}
+int64_t sampleAt(Nanos t) { return static_cast<int64_t>(static_cast<__int128>(t) * SAMPLE_RATE / 1000000000); }
 
 void setClock(Clock now) {
   Stream& s = stream();
@@ -547,8 +540,7 @@ void captureTo(const std::string& wavPath) {
   Stream& s = stream();
   std::lock_guard<std::mutex> hold(s.lock);
   if (s.capture.isOpen()) return;
-  if (!s.capture.open(wavPath))
-    std::fprintf(stderr, "quorblex: cannot write the sound capture %s\n", wavPath.c_str());
+  if (!s.capture.open(wavPath)) std::fprintf(stderr, "quorblex: cannot write the sound capture %s\n", wavPath.c_str());
 }
 
 void close(Nanos t) {

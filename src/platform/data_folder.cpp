@@ -1,11 +1,10 @@
 // The data folder of the installed program.
 #include "platform/data_folder.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace host {
 

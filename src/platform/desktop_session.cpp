@@ -1,10 +1,9 @@
 #include "desktop_session.h"
 
 #include <SDL.h>
-#include <dlfcn.h>
-
 #include <cstdarg>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <strings.h>
 
 namespace host {

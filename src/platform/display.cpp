@@ -67,11 +67,11 @@ uLong toneCheck = crc32(0, nullptr, 0);
 }  // namespace
 
 void noteToneChange(Nanos t, uint16_t hz) {
-  const uint8_t change[10] = {
-      static_cast<uint8_t>(t),       static_cast<uint8_t>(t >> 8),  static_cast<uint8_t>(t >> 16),
-      static_cast<uint8_t>(t >> 24), static_cast<uint8_t>(t >> 32), static_cast<uint8_t>(t >> 40),
-      static_cast<uint8_t>(t >> 48), static_cast<uint8_t>(t >> 56), static_cast<uint8_t>(hz),
-      static_cast<uint8_t>(hz >> 8)};
+  const uint8_t change[10] = {static_cast<uint8_t>(t),       static_cast<uint8_t>(t >> 8),
+                              static_cast<uint8_t>(t >> 16), static_cast<uint8_t>(t >> 24),
+                              static_cast<uint8_t>(t >> 32), static_cast<uint8_t>(t >> 40),
+                              static_cast<uint8_t>(t >> 48), static_cast<uint8_t>(t >> 56),
+                              static_cast<uint8_t>(hz),      static_cast<uint8_t>(hz >> 8)};
   toneCheck = crc32(toneCheck, change, sizeof change);
 }
 

@@ -130,9 +130,12 @@ bool Gamepads::handle(const SDL_Event& event, Nanos now) {
       return true;
     }
     case SDL_CONTROLLERAXISMOTION:
-      if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) stickX_ = event.caxis.value;
-      else if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) stickY_ = event.caxis.value;
-      else return true;
+      if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+        stickX_ = event.caxis.value;
+      else if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+        stickY_ = event.caxis.value;
+      else
+        return true;
       // Both axes of one move are taken together, at the next tick.
       stickMoved_ = true;
       return true;

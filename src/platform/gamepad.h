@@ -10,7 +10,6 @@
 #pragma once
 
 #include <SDL.h>
-
 #include <cstdint>
 #include <functional>
 #include <vector>

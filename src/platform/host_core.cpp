@@ -1,11 +1,10 @@
 // The host layer's core: choosing the machine, its shared state, the clock's
 // retrace arithmetic, the event log and the way out.
-#include <unistd.h>
-
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 #include "platform/host.h"
 #include "platform/host_options.h"

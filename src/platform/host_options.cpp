@@ -70,8 +70,7 @@ ParsedOptions parseOptions(int argc, char** argv) {
     if (!option) return fail("unknown option --" + std::string(name) + " (see --help)");
     std::string value;
     if (option->value.empty()) {
-      if (equals != std::string_view::npos)
-        return fail("--" + std::string(name) + " takes no value");
+      if (equals != std::string_view::npos) return fail("--" + std::string(name) + " takes no value");
     } else if (equals != std::string_view::npos) {
       value = std::string(body.substr(equals + 1));
     } else if (i + 1 < argc) {
@@ -100,8 +99,10 @@ std::string usageText() {
   for (const OptionSpec& option : SPECS) {
     std::string left = "  --" + std::string(option.name);
     if (!option.value.empty()) left += "=" + std::string(option.value);
-    if (left.size() < 24) left.resize(24, ' ');
-    else left += "  ";
+    if (left.size() < 24)
+      left.resize(24, ' ');
+    else
+      left += "  ";
     text += left + std::string(option.help) + "\n";
   }
   return text + usageDetails();

@@ -1,8 +1,8 @@
 #include "platform/key_script.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -17,23 +17,38 @@ struct NamedKey {
   uint8_t ascii, scan;
 };
 
-constexpr NamedKey NAMED_KEYS[] = {
-    {"Space", KEY_SPACE, 0},     {"Esc", KEY_ESC, 0},       {"Enter", KEY_ENTER, 0},
-    {"Tab", KEY_TAB, 0},         {"Backspace", KEY_BACKSPACE, 0},
-    {"F1", 0, SCAN_F1},          {"F2", 0, SCAN_F1 + 1},    {"F3", 0, SCAN_F1 + 2},
-    {"F4", 0, SCAN_F1 + 3},      {"F5", 0, SCAN_F1 + 4},    {"F6", 0, SCAN_F1 + 5},
-    {"F7", 0, SCAN_F1 + 6},      {"F8", 0, SCAN_F1 + 7},    {"F9", 0, SCAN_F1 + 8},
-    {"F10", 0, SCAN_F10},        {"F11", 0, SCAN_F11},      {"F12", 0, SCAN_F12},
-    {"Up", 0, SCAN_UP},          {"Down", 0, SCAN_DOWN},    {"Left", 0, SCAN_LEFT},
-    {"Right", 0, SCAN_RIGHT},    {"Home", 0, SCAN_HOME},    {"End", 0, SCAN_END},
-    {"PgUp", 0, SCAN_PGUP},      {"PgDn", 0, SCAN_PGDN},    {"Ins", 0, SCAN_INS},
-    {"Del", 0, SCAN_DEL}};
+constexpr NamedKey NAMED_KEYS[] = {{"Space", KEY_SPACE, 0},
+                                   {"Esc", KEY_ESC, 0},
+                                   {"Enter", KEY_ENTER, 0},
+                                   {"Tab", KEY_TAB, 0},
+                                   {"Backspace", KEY_BACKSPACE, 0},
+                                   {"F1", 0, SCAN_F1},
+                                   {"F2", 0, SCAN_F1 + 1},
+                                   {"F3", 0, SCAN_F1 + 2},
+                                   {"F4", 0, SCAN_F1 + 3},
+                                   {"F5", 0, SCAN_F1 + 4},
+                                   {"F6", 0, SCAN_F1 + 5},
+                                   {"F7", 0, SCAN_F1 + 6},
+                                   {"F8", 0, SCAN_F1 + 7},
+                                   {"F9", 0, SCAN_F1 + 8},
+                                   {"F10", 0, SCAN_F10},
+                                   {"F11", 0, SCAN_F11},
+                                   {"F12", 0, SCAN_F12},
+                                   {"Up", 0, SCAN_UP},
+                                   {"Down", 0, SCAN_DOWN},
+                                   {"Left", 0, SCAN_LEFT},
+                                   {"Right", 0, SCAN_RIGHT},
+                                   {"Home", 0, SCAN_HOME},
+                                   {"End", 0, SCAN_END},
+                                   {"PgUp", 0, SCAN_PGUP},
+                                   {"PgDn", 0, SCAN_PGDN},
+                                   {"Ins", 0, SCAN_INS},
+                                   {"Del", 0, SCAN_DEL}};
 
 bool sameName(std::string_view a, const char* b) {
   if (a.size() != std::strlen(b)) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
   return true;
 }
 
@@ -68,8 +83,7 @@ template <typename T>
 bool number(std::string_view word, T& value, T low, T high) {
   T v{};
   auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
-  if (word.empty() || ec != std::errc() || end != word.data() + word.size() || v < low || v > high)
-    return false;
+  if (word.empty() || ec != std::errc() || end != word.data() + word.size() || v < low || v > high) return false;
   value = v;
   return true;
 }
@@ -81,8 +95,7 @@ std::string parseLine(std::string_view line, std::vector<ScriptEvent>& out) {
   if (words.done()) return "";
   if (words.next() != "at") return "a line must begin with \"at N\"";
   ScriptEvent event;
-  if (!number<int64_t>(words.next(), event.retrace, 0, MAX_RETRACE))
-    return "N must be a retrace number";
+  if (!number<int64_t>(words.next(), event.retrace, 0, MAX_RETRACE)) return "N must be a retrace number";
   std::string_view what = words.next();
   if (what == "key") {
     std::string_view k = words.next();
@@ -125,11 +138,16 @@ std::string parseLine(std::string_view line, std::vector<ScriptEvent>& out) {
     if (!number<int>(words.next(), event.x, 0, 319)) return "mouse X must be 0..319";
     if (!number<int>(words.next(), event.y, 0, 199)) return "mouse Y must be 0..199";
     std::string_view b = words.next();
-    if (b == "none") event.buttons = 0;
-    else if (b == "left") event.buttons = 1;
-    else if (b == "right") event.buttons = 2;
-    else if (b == "both") event.buttons = 3;
-    else return "mouse buttons must be none, left, right or both";
+    if (b == "none")
+      event.buttons = 0;
+    else if (b == "left")
+      event.buttons = 1;
+    else if (b == "right")
+      event.buttons = 2;
+    else if (b == "both")
+      event.buttons = 3;
+    else
+      return "mouse buttons must be none, left, right or both";
     if (!words.done()) return "more after the mouse buttons";
     out.push_back(event);
     return "";
@@ -137,8 +155,7 @@ std::string parseLine(std::string_view line, std::vector<ScriptEvent>& out) {
   if (what == "snap") {
     event.kind = ScriptEvent::SNAP;
     std::string_view name = words.next();
-    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos ||
-        name.front() == '#')
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos || name.front() == '#')
       return "snap needs a file name without '/'";
     event.name = std::string(name);
     if (!words.done()) return "more after the snap name";
@@ -150,8 +167,8 @@ std::string parseLine(std::string_view line, std::vector<ScriptEvent>& out) {
     std::string_view hex = words.next();
     uint32_t value = 0;
     auto [end, ec] = std::from_chars(hex.data(), hex.data() + hex.size(), value, 16);
-    if (hex.empty() || hex.size() > 8 || ec != std::errc() || end != hex.data() + hex.size() ||
-        hex.front() == '-' || hex.front() == '+')
+    if (hex.empty() || hex.size() > 8 || ec != std::errc() || end != hex.data() + hex.size() || hex.front() == '-' ||
+        hex.front() == '+')
       return "check needs 1 to 8 hex digits";
     event.check = value;
     if (!words.done()) return "more after the check";
@@ -183,8 +200,7 @@ std::string formatScriptEvent(const ScriptEvent& e) {
   switch (e.kind) {
     case ScriptEvent::KEY: return line + "key " + keyWords(e.ascii, e.scan);
     case ScriptEvent::MOUSE:
-      return line + "mouse " + std::to_string(e.x) + " " + std::to_string(e.y) + " " +
-             BUTTONS[e.buttons & 3];
+      return line + "mouse " + std::to_string(e.x) + " " + std::to_string(e.y) + " " + BUTTONS[e.buttons & 3];
     case ScriptEvent::SNAP: return line + "snap " + e.name;
     case ScriptEvent::CHECK: {
       char hex[9];

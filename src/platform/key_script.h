@@ -29,10 +29,10 @@ struct ScriptEvent {
   enum Kind { KEY, MOUSE, SNAP, CHECK, CLOSE, END };
   int64_t retrace = 0;
   Kind kind = KEY;
-  uint8_t ascii = 0, scan = 0;   // KEY: ascii 0 means an extended key
-  int x = 0, y = 0, buttons = 0; // MOUSE
-  std::string name;              // SNAP
-  uint32_t check = 0;            // CHECK
+  uint8_t ascii = 0, scan = 0;    // KEY: ascii 0 means an extended key
+  int x = 0, y = 0, buttons = 0;  // MOUSE
+  std::string name;               // SNAP
+  uint32_t check = 0;             // CHECK
 };
 
 // Parses a whole script into events sorted by retrace (stable). On a line

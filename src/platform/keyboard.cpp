@@ -1,6 +1,6 @@
 // The BIOS keyboard buffer and the console's key calls.
-#include "platform/host.h"
 #include "platform/event_queue.h"
+#include "platform/host.h"
 #include "platform/machine.h"
 
 namespace host {

@@ -57,13 +57,11 @@ int sharpFactor(int picture, int area) {
   return std::clamp((area + picture - 1) / picture, 1, 8);
 }
 
-PictureRect pictureArea(int windowW, int windowH, int pictureW, int pictureH, Scaling scaling,
-                        Aspect aspect) {
+PictureRect pictureArea(int windowW, int windowH, int pictureW, int pictureH, Scaling scaling, Aspect aspect) {
   PictureRect box = letterBox(windowW, windowH, pictureW, pictureH, aspect);
   // A letter-box smaller than the picture itself (the text screen in a
   // small window) takes the picture shrunk to it, nearest neighbour.
-  if (scaling != Scaling::INTEGER || pictureW <= 0 || pictureH <= 0 || box.w < pictureW || box.h < pictureH)
-    return box;
+  if (scaling != Scaling::INTEGER || pictureW <= 0 || pictureH <= 0 || box.w < pictureW || box.h < pictureH) return box;
   int kx = box.w / pictureW, ky = box.h / pictureH;
   if (aspect == Aspect::SQUARE) kx = ky = std::min(kx, ky);
   PictureRect r{0, 0, pictureW * kx, pictureH * ky};
@@ -85,8 +83,7 @@ std::vector<PictureScaler::Tap> PictureScaler::taps(int source, int target, Scal
   if (scaling != Scaling::SHARP) {
     // Each target pixel takes the source pixel under its centre.
     for (int x = 0; x < target; ++x) {
-      const int s = std::min(static_cast<int>((2 * static_cast<int64_t>(x) + 1) * source / (2 * target)),
-                             source - 1);
+      const int s = std::min(static_cast<int>((2 * static_cast<int64_t>(x) + 1) * source / (2 * target)), source - 1);
       out[x] = Tap{static_cast<uint16_t>(s), static_cast<uint16_t>(s), 0};
     }
     return out;
@@ -122,8 +119,8 @@ std::vector<PictureScaler::Tap> PictureScaler::taps(int source, int target, Scal
 void PictureScaler::configure(int pictureW, int pictureH, int areaW, int areaH, Scaling scaling) {
   areaW = std::max(areaW, 1);
   areaH = std::max(areaH, 1);
-  if (pictureW == pictureW_ && pictureH == pictureH_ && areaW == areaW_ && areaH == areaH_ &&
-      scaling == scaling_ && !columns_.empty())
+  if (pictureW == pictureW_ && pictureH == pictureH_ && areaW == areaW_ && areaH == areaH_ && scaling == scaling_ &&
+      !columns_.empty())
     return;
   pictureW_ = pictureW;
   pictureH_ = pictureH;
@@ -186,13 +183,12 @@ void PictureScaler::drawImage(const uint32_t* picture, uint32_t* out, int pitch)
   draw([&](int y) { return picture + static_cast<size_t>(y) * pictureW_; }, out, pitch);
 }
 
-std::vector<uint32_t> scaleImage(const std::vector<uint32_t>& picture, int pictureW, int pictureH,
-                                 int width, int height, Scaling scaling) {
+std::vector<uint32_t> scaleImage(const std::vector<uint32_t>& picture, int pictureW, int pictureH, int width,
+                                 int height, Scaling scaling) {
   width = std::max(width, 1);
   height = std::max(height, 1);
   std::vector<uint32_t> out(static_cast<size_t>(width) * height);
-  if (pictureW <= 0 || pictureH <= 0 || picture.size() < static_cast<size_t>(pictureW) * pictureH)
-    return out;
+  if (pictureW <= 0 || pictureH <= 0 || picture.size() < static_cast<size_t>(pictureW) * pictureH) return out;
   PictureScaler scaler;
   scaler.configure(pictureW, pictureH, width, height, scaling);
   scaler.drawImage(picture.data(), out.data(), width);

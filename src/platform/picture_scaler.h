@@ -44,8 +44,7 @@ int sharpFactor(int picture, int area);
 // scaling the largest whole-number multiple of the picture on each axis that
 // fits in it (one factor for both with square pixels), centred; a letter-box
 // smaller than the picture is filled by it shrunk. Always inside the window.
-PictureRect pictureArea(int windowW, int windowH, int pictureW, int pictureH, Scaling scaling,
-                        Aspect aspect);
+PictureRect pictureArea(int windowW, int windowH, int pictureW, int pictureH, Scaling scaling, Aspect aspect);
 
 // The screen pixel (0..319, 0..199) under window pixel (x, y) when the picture
 // is drawn at `area`; points outside it give the nearest edge pixel.
@@ -87,7 +86,7 @@ class PictureScaler {
 };
 
 // A whole true-colour picture scaled to width x height (for screenshots).
-std::vector<uint32_t> scaleImage(const std::vector<uint32_t>& picture, int pictureW, int pictureH,
-                                 int width, int height, Scaling scaling);
+std::vector<uint32_t> scaleImage(const std::vector<uint32_t>& picture, int pictureW, int pictureH, int width,
+                                 int height, Scaling scaling);
 
 }  // namespace host

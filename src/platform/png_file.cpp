@@ -1,9 +1,8 @@
 #include "platform/png_file.h"
 
-#include <png.h>
-
 #include <csetjmp>
 #include <cstdio>
+#include <png.h>
 #include <vector>
 
 namespace {
@@ -24,9 +23,8 @@ struct PngWrite {
 bool writeRows(PngWrite& w, int width, int height, const uint32_t* rgb) {
   if (setjmp(png_jmpbuf(w.png))) return false;
   png_init_io(w.png, w.file);
-  png_set_IHDR(w.png, w.info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(w.png, w.info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(w.png, w.info);
   for (int y = 0; y < height; ++y) {
     const uint32_t* src = rgb + static_cast<std::size_t>(y) * width;

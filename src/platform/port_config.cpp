@@ -1,15 +1,14 @@
 #include "platform/port_config.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/host_options.h"
 #include "platform/machine.h"
@@ -100,12 +99,18 @@ struct OptionKey {
   const char* value;  // the value a flag sets; null: the option's own value
 };
 constexpr OptionKey OPTION_KEYS[] = {
-    {"full-screen", "full_screen", "yes"},  {"window", "full_screen", "no"},
-    {"window-size", "window_size", nullptr}, {"scaling", "scaling", nullptr},
-    {"aspect", "aspect", nullptr},          {"display", "display", nullptr},
-    {"vsync", "vsync", "yes"},              {"no-vsync", "vsync", "no"},
-    {"pause", "pause_when_left", "yes"},    {"no-pause", "pause_when_left", "no"},
-    {"music-volume", "music_volume", nullptr}, {"effects-volume", "effects_volume", nullptr},
+    {"full-screen", "full_screen", "yes"},
+    {"window", "full_screen", "no"},
+    {"window-size", "window_size", nullptr},
+    {"scaling", "scaling", nullptr},
+    {"aspect", "aspect", nullptr},
+    {"display", "display", nullptr},
+    {"vsync", "vsync", "yes"},
+    {"no-vsync", "vsync", "no"},
+    {"pause", "pause_when_left", "yes"},
+    {"no-pause", "pause_when_left", "no"},
+    {"music-volume", "music_volume", nullptr},
+    {"effects-volume", "effects_volume", nullptr},
 };
 
 }  // namespace
@@ -240,18 +245,16 @@ std::string PortConfig::text() const {
       const std::string body = trim(raw);
       const std::size_t equals = body.find('=');
       if (body.empty() || body[0] == '#' || body[0] == ';' || equals == std::string::npos) continue;
-      file.set(trim(std::string_view(body).substr(0, equals)), trim(std::string_view(body).substr(equals + 1)),
-               false);
+      file.set(trim(std::string_view(body).substr(0, equals)), trim(std::string_view(body).substr(equals + 1)), false);
     }
   }
-  auto valueOf = [&](const std::string& key) {
-    return valueText(overridden(key) ? file.settings_ : settings_, key);
-  };
+  auto valueOf = [&](const std::string& key) { return valueText(overridden(key) ? file.settings_ : settings_, key); };
   std::string out;
   std::vector<std::string> written;
   if (lines_.empty())
-    out += "# The settings of the port around the game (the game keeps its own in drive C).\n"
-           "# One \"key = value\" a line; lines starting with # are comments.\n";
+    out +=
+        "# The settings of the port around the game (the game keeps its own in drive C).\n"
+        "# One \"key = value\" a line; lines starting with # are comments.\n";
   for (const Line& line : lines_) {
     if (line.key.empty() || !knownKey(line.key)) {
       out += line.raw + "\n";

@@ -1,8 +1,7 @@
 #include "platform/replay_file.h"
 
-#include <zlib.h>
-
 #include <charconv>
+#include <zlib.h>
 
 namespace host {
 
@@ -11,8 +10,7 @@ namespace {
 constexpr std::string_view MAGIC = "# quorblex replay ";
 
 uint32_t addLine(uint32_t crc, std::string_view line) {
-  crc = static_cast<uint32_t>(crc32(crc, reinterpret_cast<const Bytef*>(line.data()),
-                                    static_cast<uInt>(line.size())));
+  crc = static_cast<uint32_t>(crc32(crc, reinterpret_cast<const Bytef*>(line.data()), static_cast<uInt>(line.size())));
   return static_cast<uint32_t>(crc32(crc, reinterpret_cast<const Bytef*>("\n"), 1));
 }
 
@@ -72,8 +70,7 @@ bool safeDrivePath(std::string_view path) {
     std::size_t slash = path.find('/', start);
     if (slash == std::string_view::npos) slash = path.size();
     std::string_view name = path.substr(start, slash - start);
-    if (name.empty() || name == "." || name == ".." || name.find('\0') != std::string_view::npos)
-      return false;
+    if (name.empty() || name == "." || name == ".." || name.find('\0') != std::string_view::npos) return false;
     start = slash + 1;
   }
   return true;
@@ -165,8 +162,8 @@ class ReplayReader {
       return false;
     }
     if (replay().header.version != programVersion_) {
-      fail(ReplayProblem::OTHER_VERSION, "recorded by quorblex " + replay().header.version +
-                                             "; this is quorblex " + std::string(programVersion_));
+      fail(ReplayProblem::OTHER_VERSION,
+           "recorded by quorblex " + replay().header.version + "; this is quorblex " + std::string(programVersion_));
       return false;
     }
     return true;
@@ -198,8 +195,8 @@ class ReplayReader {
     }
     if (!number(line.substr(MAGIC.size()), format)) return damaged("the format is no number");
     if (format != REPLAY_FORMAT) {
-      fail(ReplayProblem::OTHER_VERSION, "replay format " + std::to_string(format) +
-                                             "; this quorblex reads format " + std::to_string(REPLAY_FORMAT));
+      fail(ReplayProblem::OTHER_VERSION,
+           "replay format " + std::to_string(format) + "; this quorblex reads format " + std::to_string(REPLAY_FORMAT));
       return;
     }
     cover(line);

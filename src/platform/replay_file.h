@@ -34,9 +34,9 @@ namespace host {
 constexpr int REPLAY_FORMAT = 1;
 
 struct ReplayEntry {
-  std::string path;                  // relative to drive C, '/' between names
+  std::string path;  // relative to drive C, '/' between names
   bool folder = false;
-  std::string bytes;                 // a file's contents
+  std::string bytes;  // a file's contents
 };
 
 struct ReplayHeader {
@@ -57,7 +57,7 @@ struct Replay {
   ReplayHeader header;
   std::vector<ScriptEvent> events;  // in file order
   std::optional<ReplayExit> exit;
-  bool whole = false;               // the trailer was there and true
+  bool whole = false;  // the trailer was there and true
 };
 
 // What reading a replay found.

@@ -2,22 +2,21 @@
 // copy, the checks, and how the run ends.
 #include "platform/replay_session.h"
 
-#include <fcntl.h>
-#include <pwd.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <pwd.h>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 #include "platform/host.h"
 #include "platform/host_options.h"
@@ -45,8 +44,8 @@ struct Recording {
 struct Playing {
   std::string path;
   Replay replay;
-  std::string driveC;      // the temporary copy
-  int64_t lastRetrace = 0; // of the replay's events
+  std::string driveC;       // the temporary copy
+  int64_t lastRetrace = 0;  // of the replay's events
   bool windowMachine = false;
 };
 
@@ -108,8 +107,7 @@ bool snapshotDriveC(std::vector<ReplayEntry>& entries) {
     }
     entries.push_back(std::move(entry));
   }
-  std::sort(entries.begin(), entries.end(),
-            [](const ReplayEntry& a, const ReplayEntry& b) { return a.path < b.path; });
+  std::sort(entries.begin(), entries.end(), [](const ReplayEntry& a, const ReplayEntry& b) { return a.path < b.path; });
   return true;
 }
 
@@ -371,7 +369,8 @@ int finishReplays(int status, Nanos clock) {
                                  ? "was ended from outside"
                                  : "ended at retrace " + std::to_string(retraceOf(want->time)) + " with status " +
                                        std::to_string(want->status);
-      std::fprintf(stderr, "quorblex: %s: out of step: the game ended at retrace %lld with status %d; the recorded run %s\n",
+      std::fprintf(stderr,
+                   "quorblex: %s: out of step: the game ended at retrace %lld with status %d; the recorded run %s\n",
                    p.path.c_str(), static_cast<long long>(retraceOf(clock)), status, recorded.c_str());
       status = STATUS_OUT_OF_STEP;
     }

@@ -98,8 +98,6 @@ void hostRandomize() { generator.seed(fixedSeed ? *fixedSeed : host::chooseSeed(
 
 void hostRandomSeed(uint32_t seed) { generator.seed(seed); }
 
-uint16_t hostRandom(uint16_t n) {
-  return static_cast<uint16_t>((static_cast<uint64_t>(generator.next()) * n) >> 32);
-}
+uint16_t hostRandom(uint16_t n) { return static_cast<uint16_t>((static_cast<uint64_t>(generator.next()) * n) >> 32); }
 
 double hostRandomReal() { return generator.next() / 4294967296.0; }

@@ -1,14 +1,13 @@
 // DOS file services over POSIX, and the runtime's text and record files.
 #include "platform/runtime_files.h"
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "platform/data_folder.h"
@@ -46,8 +45,7 @@ constexpr int DOS_NOT_FOR_OUTPUT = 105;
 
 std::string host::driveCFolder() {
   if (const char* c = std::getenv("QUORBLEX_DRIVE_C"); c && *c) return c;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
-    return std::string(xdg) + "/quorblex/drive_c";
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return std::string(xdg) + "/quorblex/drive_c";
   const char* home = std::getenv("HOME");
   if (!home || !*home) {
     const passwd* pw = getpwuid(getuid());

@@ -1,17 +1,16 @@
 // Regular files only, unique temporary files and folder locks (POSIX).
 #include "platform/safe_files.h"
 
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
 #include <dirent.h>
 #include <fcntl.h>
+#include <map>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <csignal>
-#include <cstdint>
-#include <map>
 
 namespace host {
 
@@ -72,9 +71,7 @@ namespace {
 constexpr int SUFFIX_LENGTH = 6;
 constexpr char SUFFIX_LETTERS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
-bool isSuffixLetter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-}
+bool isSuffixLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
 bool isTemporaryName(const std::string& name, const std::string& prefix) {
   if (name.compare(0, prefix.size(), prefix) != 0) return false;
@@ -120,8 +117,7 @@ void removeStaleTemporaryFiles(const std::string& folder, const std::string& pre
   ::closedir(dir);
 }
 
-int createTemporaryFile(const std::string& folder, const std::string& prefix, int flags, int& fd,
-                        std::string& path) {
+int createTemporaryFile(const std::string& folder, const std::string& prefix, int flags, int& fd, std::string& path) {
   ignoreFileSizeSignal();
   removeStaleTemporaryFiles(folder, prefix);
   for (int attempt = 0; attempt < 100; ++attempt) {

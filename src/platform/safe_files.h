@@ -33,8 +33,7 @@ bool pathIsMissing(const std::string& path);
 // digits in folder: O_EXCL and O_NOFOLLOW, mode 0644 (less the umask).
 // Gives 0 and the fd and path, or the errno. Removes the stale temporary
 // files of prefix first, so call it with the folder locked.
-int createTemporaryFile(const std::string& folder, const std::string& prefix, int flags, int& fd,
-                        std::string& path);
+int createTemporaryFile(const std::string& folder, const std::string& prefix, int flags, int& fd, std::string& path);
 
 // Removes the files in folder named prefix, or prefix + "." + six letters
 // or digits: regular files only, links and folders are left alone.

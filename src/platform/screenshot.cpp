@@ -1,10 +1,9 @@
 #include "platform/screenshot.h"
 
-#include <sys/stat.h>
-
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <sys/stat.h>
 #include <vector>
 
 #include "platform/host.h"

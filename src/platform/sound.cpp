@@ -30,15 +30,14 @@ int hostMusicPlayFile(std::string_view name, int device, int rate, int option, i
     // A name that stands for no host path cannot be loaded.
     result = path.empty() ? 1 : host::audio::musicStart(host::machine().now(), host::readableHostPath(path));
   }
-  host::logEvent("music play " + std::string(name) + " " + std::to_string(device) + " " +
-                 std::to_string(rate) + " " + std::to_string(option) + " " + std::to_string(mode) +
-                 " = " + std::to_string(result));
+  host::logEvent("music play " + std::string(name) + " " + std::to_string(device) + " " + std::to_string(rate) + " " +
+                 std::to_string(option) + " " + std::to_string(mode) + " = " + std::to_string(result));
   return result;
 }
 
 void hostMusicSetVolumes(uint8_t v1, uint8_t v2, uint8_t v3, uint8_t v4) {
-  host::logEvent("music volumes " + std::to_string(v1) + " " + std::to_string(v2) + " " +
-                 std::to_string(v3) + " " + std::to_string(v4));
+  host::logEvent("music volumes " + std::to_string(v1) + " " + std::to_string(v2) + " " + std::to_string(v3) + " " +
+                 std::to_string(v4));
   const uint8_t volumes[4] = {v1, v2, v3, v4};
   host::audio::musicVolumes(host::machine().now(), volumes);
 }

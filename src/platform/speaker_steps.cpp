@@ -69,8 +69,7 @@ std::vector<float> designSpeakerSteps() {
     const double arg = 2.0 * std::numbers::pi * CUTOFF * x;
     const double sinc = x == 0.0 ? 1.0 : std::sin(arg) / arg;
     const double r = static_cast<double>(i - middle) / middle;
-    const double window =
-        besselI0(KAISER_BETA * std::sqrt(std::max(0.0, 1.0 - r * r))) / besselI0(KAISER_BETA);
+    const double window = besselI0(KAISER_BETA * std::sqrt(std::max(0.0, 1.0 - r * r))) / besselI0(KAISER_BETA);
     a[i] = sinc * window;
   }
   // Real cepstrum, folded onto positive quefrencies, back to a spectrum.

@@ -34,7 +34,7 @@ class SpeakerWave {
  private:
   void addEdge(double fraction, float amount);
 
-  static constexpr int RING = 128;   // power of two, more than KERNEL
+  static constexpr int RING = 128;  // power of two, more than KERNEL
 
   float pushed_;
   int64_t position_ = 0;

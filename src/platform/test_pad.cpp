@@ -46,8 +46,8 @@ std::string TestPad::start(const std::string& path) {
 
 bool TestPad::plug() {
   if (joystick_) return true;
-  const int index =
-      SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+  const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                              SDL_CONTROLLER_BUTTON_MAX, 0);
   if (index < 0) return false;
   joystick_ = SDL_JoystickOpen(index);
   return joystick_ != nullptr;

@@ -12,7 +12,6 @@
 #pragma once
 
 #include <SDL.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>

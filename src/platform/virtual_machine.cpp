@@ -29,9 +29,9 @@ namespace host {
 
 namespace {
 
-constexpr Nanos IDLE_STEP = 10000;                    // a key test that finds nothing: 10 us
-constexpr Nanos QUIET_LIMIT = 600LL * 1000000000;     // 600 s without a script event
-constexpr Nanos WAV_STEP = 1000000;                   // render the sound a millisecond at a time
+constexpr Nanos IDLE_STEP = 10000;                 // a key test that finds nothing: 10 us
+constexpr Nanos QUIET_LIMIT = 600LL * 1000000000;  // 600 s without a script event
+constexpr Nanos WAV_STEP = 1000000;                // render the sound a millisecond at a time
 
 [[noreturn]] void refuse(const std::string& message) {
   std::fprintf(stderr, "quorblex: %s\n", message.c_str());
@@ -75,8 +75,7 @@ class VirtualMachine : public Machine {
     }
     if (const char* seed = std::getenv("QUORBLEX_SEED"); seed && *seed) {
       uint32_t value = 0;
-      if (!parseSeed(seed, value))
-        refuse(std::string("QUORBLEX_SEED must be a number 0..4294967295, not ") + seed);
+      if (!parseSeed(seed, value)) refuse(std::string("QUORBLEX_SEED must be a number 0..4294967295, not ") + seed);
     }
     if (const char* heap = std::getenv("QUORBLEX_HEAP"); heap && *heap) {
       char* end = nullptr;
@@ -102,8 +101,7 @@ class VirtualMachine : public Machine {
 
   void log(const std::string& line) override {
     if (!log_) return;
-    std::fprintf(log_, "%" PRId64 ".%03" PRId64 " %s\n", clock_ / 1000000, clock_ / 1000 % 1000,
-                 line.c_str());
+    std::fprintf(log_, "%" PRId64 ".%03" PRId64 " %s\n", clock_ / 1000000, clock_ / 1000 % 1000, line.c_str());
   }
 
   void finish(int status) override {

@@ -1,9 +1,8 @@
 #include "platform/window_gpu.h"
 
 #include <SDL_syswm.h>
-#include <dlfcn.h>
-
 #include <cstring>
+#include <dlfcn.h>
 #include <initializer_list>
 
 namespace host {

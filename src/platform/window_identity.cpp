@@ -1,7 +1,6 @@
 #include "platform/window_identity.h"
 
 #include <png.h>
-
 #include <vector>
 
 #include "platform/data_folder.h"
@@ -27,9 +26,9 @@ void dressWindow(SDL_Window* window) {
   }
   std::vector<Uint8> pixels(PNG_IMAGE_SIZE(image));
   if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return;
-  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
-      pixels.data(), static_cast<int>(image.width), static_cast<int>(image.height), 32,
-      static_cast<int>(PNG_IMAGE_ROW_STRIDE(image)), SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* icon =
+      SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), static_cast<int>(image.width), static_cast<int>(image.height),
+                                         32, static_cast<int>(PNG_IMAGE_ROW_STRIDE(image)), SDL_PIXELFORMAT_RGBA32);
   if (!icon) return;
   SDL_SetWindowIcon(window, icon);
   SDL_FreeSurface(icon);

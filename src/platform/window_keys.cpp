@@ -54,8 +54,7 @@ int keypadScan(SDL_Scancode key) {
 int letterOf(const SDL_Keysym& key) {
   if (key.sym >= SDLK_a && key.sym <= SDLK_z) return static_cast<int>(key.sym - SDLK_a);
   if (key.sym < 128) return -1;
-  if (key.scancode >= SDL_SCANCODE_A && key.scancode <= SDL_SCANCODE_Z)
-    return key.scancode - SDL_SCANCODE_A;
+  if (key.scancode >= SDL_SCANCODE_A && key.scancode <= SDL_SCANCODE_Z) return key.scancode - SDL_SCANCODE_A;
   return -1;
 }
 
@@ -154,7 +153,7 @@ void WindowKeys::text(const char* utf8) {
     }
     for (; more > 0 && (*p & 0xC0) == 0x80; --more) c = c << 6 | (*p++ & 0x3F);
     if (more > 0) continue;  // cut short
-    if (c == ' ') continue;   // Space comes from its key event
+    if (c == ' ') continue;  // Space comes from its key event
     if (c > 32 && c < 127) {
       ordinary(static_cast<uint8_t>(c));
     } else if (uint8_t code = cp437FromUnicode(c); code != 0) {

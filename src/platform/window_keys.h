@@ -7,7 +7,6 @@
 #pragma once
 
 #include <SDL.h>
-
 #include <cstdint>
 #include <functional>
 

@@ -16,7 +16,6 @@
 // window is left or minimised the game stands (unless the port's settings
 // say otherwise): see stayPaused().
 #include <SDL.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -33,9 +32,9 @@
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/port_config.h"
+#include "platform/replay_session.h"
 #include "platform/screenshot.h"
 #include "platform/test_pad.h"
-#include "platform/replay_session.h"
 #include "platform/window_keys.h"
 #include "platform/window_settings.h"
 #include "platform/window_stats.h"
@@ -154,8 +153,8 @@ class WindowMachine : public Machine {
     const bool resized = view_.windowWidth() != openedW_ || view_.windowHeight() != openedH_;
     config_.remember(view_.fullScreen(), resized ? view_.windowWidth() : 0, resized ? view_.windowHeight() : 0,
                      view_.display());
-    if (!config_.save()) std::fprintf(stderr, "quorblex: cannot write the port's settings to %s\n",
-                                      PortConfig::defaultPath().c_str());
+    if (!config_.save())
+      std::fprintf(stderr, "quorblex: cannot write the port's settings to %s\n", PortConfig::defaultPath().c_str());
     audio::close(clock_);
     view_.close();
     SDL_Quit();
@@ -194,8 +193,10 @@ class WindowMachine : public Machine {
       debt_ = 0;
       retracePassed(nextRetrace_);
       events_.applyDue(clock_, nextStart_, [this](const ScriptEvent& e) {
-        if (!applyInput(e)) applyControl(e);
-        else if (e.kind == ScriptEvent::KEY) stats_.keyDelivered(e.ascii, e.scan);
+        if (!applyInput(e))
+          applyControl(e);
+        else if (e.kind == ScriptEvent::KEY)
+          stats_.keyDelivered(e.ascii, e.scan);
       });
       if (testPad_) testPad_->apply(nextRetrace_);
       clock_ = nextStart_;

@@ -1,7 +1,6 @@
 #include "window_settings.h"
 
 #include <SDL.h>
-
 #include <algorithm>
 #include <numeric>
 

@@ -34,9 +34,8 @@ bool directFormat(const SDL_Surface* surface) {
 
 }  // namespace
 
-void WindowView::pointerToPixel(int x, int y, int windowW, int windowH, int pixelsW, int pixelsH,
-                                int pictureW, int pictureH, Scaling scaling, Aspect aspect, int& pixelX,
-                                int& pixelY) {
+void WindowView::pointerToPixel(int x, int y, int windowW, int windowH, int pixelsW, int pixelsH, int pictureW,
+                                int pictureH, Scaling scaling, Aspect aspect, int& pixelX, int& pixelY) {
   windowW = std::max(windowW, 1);
   windowH = std::max(windowH, 1);
   const int px = static_cast<int>(static_cast<int64_t>(x) * pixelsW / windowW);
@@ -129,8 +128,7 @@ void WindowView::close() {
 
 bool WindowView::pictureChanged() const {
   const HostState& s = state();
-  if (!shown_ || s.mode != shownMode_ || std::memcmp(s.dac, shownDac_, sizeof shownDac_) != 0)
-    return true;
+  if (!shown_ || s.mode != shownMode_ || std::memcmp(s.dac, shownDac_, sizeof shownDac_) != 0) return true;
   if (s.mode == VIDEO_MODE_GRAPHICS) return std::memcmp(VIDEO_PAGE, shownPage_.data(), 64000) != 0;
   return std::memcmp(s.text, shownText_, sizeof shownText_) != 0;
 }
@@ -175,8 +173,7 @@ void WindowView::pointerPixel(int x, int y, int& pixelX, int& pixelY) const {
     SDL_GetWindowSize(window_, &w, &h);
     SDL_GetWindowSizeInPixels(window_, &pw, &ph);
   }
-  pointerToPixel(x, y, w, h, pw, ph, pictureW_, pictureH_, settings_.scaling, settings_.aspect, pixelX,
-                 pixelY);
+  pointerToPixel(x, y, w, h, pw, ph, pictureW_, pictureH_, settings_.scaling, settings_.aspect, pixelX, pixelY);
 }
 
 void WindowView::present() {
@@ -216,8 +213,7 @@ void WindowView::presentToSurface(const HostState& s) {
   uint32_t* out;
   int pitch;
   if (direct) {
-    out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + area.y * surface->pitch) +
-          area.x;
+    out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + area.y * surface->pitch) + area.x;
     pitch = surface->pitch / 4;
   } else {
     staging_.resize(static_cast<size_t>(area.w) * area.h);
@@ -234,8 +230,8 @@ void WindowView::presentToSurface(const HostState& s) {
     scaler_.drawImage(rgb_.data(), out, pitch);
   }
   if (!direct) {
-    uint8_t* at = static_cast<uint8_t*>(surface->pixels) + area.y * surface->pitch +
-                  area.x * surface->format->BytesPerPixel;
+    uint8_t* at =
+        static_cast<uint8_t*>(surface->pixels) + area.y * surface->pitch + area.x * surface->format->BytesPerPixel;
     SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGB888, staging_.data(), area.w * 4, surface->format->format, at,
                       surface->pitch);
   }
@@ -275,8 +271,7 @@ void WindowView::presentWithRenderer(const HostState& s) {
     while (fy > 1 && h * fy > maxTexture_) --fy;
     if (!scaled_ || scaledW_ != w * fx || scaledH_ != h * fy) {
       if (scaled_) SDL_DestroyTexture(scaled_);
-      scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, w * fx,
-                                  h * fy);
+      scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, w * fx, h * fy);
       if (scaled_) {
         SDL_SetTextureScaleMode(scaled_, SDL_ScaleModeLinear);
         scaledW_ = w * fx;

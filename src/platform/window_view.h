@@ -6,7 +6,6 @@
 #pragma once
 
 #include <SDL.h>
-
 #include <cstdint>
 #include <vector>
 
@@ -54,9 +53,8 @@ class WindowView {
   // The screen pixel under window point (x, y) of a window of windowW x
   // windowH points drawn at pixelsW x pixelsH pixels (more under high DPI),
   // showing a picture of pictureW x pictureH.
-  static void pointerToPixel(int x, int y, int windowW, int windowH, int pixelsW, int pixelsH,
-                             int pictureW, int pictureH, Scaling scaling, Aspect aspect, int& pixelX,
-                             int& pixelY);
+  static void pointerToPixel(int x, int y, int windowW, int windowH, int pixelsW, int pixelsH, int pictureW,
+                             int pictureH, Scaling scaling, Aspect aspect, int& pixelX, int& pixelY);
 
  private:
   SDL_Window* makeWindow(bool withGl);
@@ -79,7 +77,7 @@ class WindowView {
   // Without a GPU: the window's framebuffer and the one-pass scaler.
   bool surfacePath_ = false;
   PictureScaler scaler_;
-  std::vector<uint32_t> staging_;  // for a framebuffer not in 0xRRGGBB
+  std::vector<uint32_t> staging_;   // for a framebuffer not in 0xRRGGBB
   SDL_Surface* surface_ = nullptr;  // the framebuffer last drawn into
   int surfaceW_ = 0, surfaceH_ = 0;
   bool wholeWindow_ = true;  // the borders need showing again (size, mode, uncovered)

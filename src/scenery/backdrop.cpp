@@ -66,8 +66,7 @@ void sampleLogo() {
   const std::size_t entries = static_cast<std::size_t>(LOGO_SAMPLE_CAPACITY) + 1;
   if (logoSample.rowOffsets == nullptr)
     logoSample.rowOffsets = static_cast<int16_t*>(hostGetMem(entries * sizeof(int16_t), "sampleLogo"));
-  if (logoSample.colours == nullptr)
-    logoSample.colours = static_cast<uint8_t*>(hostGetMem(entries, "sampleLogo"));
+  if (logoSample.colours == nullptr) logoSample.colours = static_cast<uint8_t*>(hostGetMem(entries, "sampleLogo"));
   // Entries left over (only if the back buffer held less than the logo) are
   // column ends past the last column, which drawBackdrop skips.
   std::fill(logoSample.rowOffsets, logoSample.rowOffsets + entries, COLUMN_END);

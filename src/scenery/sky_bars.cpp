@@ -18,8 +18,8 @@ constexpr int16_t FULL_SWEEP = 299;
 constexpr int16_t SWEEP_END = 307;
 
 // Rows r - 3 .. r + 5 of a bar: lopsided, lit from above.
-constexpr uint8_t BAR_PROFILE[9] = {BAR_FIRST + 1, BAR_FIRST + 3, BAR_FIRST + 4, BAR_LAST,     BAR_FIRST + 4,
-                                     BAR_FIRST + 3, BAR_FIRST + 2, BAR_FIRST + 1, BAR_FIRST};
+constexpr uint8_t BAR_PROFILE[9] = {BAR_FIRST + 1, BAR_FIRST + 3, BAR_FIRST + 4, BAR_LAST, BAR_FIRST + 4,
+                                    BAR_FIRST + 3, BAR_FIRST + 2, BAR_FIRST + 1, BAR_FIRST};
 
 int16_t randomBarRow() { return static_cast<int16_t>(hostRandom(150) + 20); }
 

@@ -19,8 +19,8 @@ const char* const TITLE_CREDIT_LINE = "(c) 1996 Zentrova";
 
 namespace {
 
-constexpr int BAND_TOP = 80;     // the logo's first row in the back buffer
-constexpr int BAND_ROWS = 46;    // rows 80..125: the logo and five blank rows under it
+constexpr int BAND_TOP = 80;   // the logo's first row in the back buffer
+constexpr int BAND_ROWS = 46;  // rows 80..125: the logo and five blank rows under it
 constexpr int WAIT_POLLS = 2500;
 
 // Copies rows of the back buffer onto the screen, cut to what lies inside both
@@ -79,8 +79,7 @@ void playTitleSequence() {
   for (int i = 1; i <= 16; ++i) {
     const auto level = static_cast<uint8_t>(i);
     setPaletteEntry(254, level, static_cast<uint8_t>(i / 4), static_cast<uint8_t>(i + 4));
-    setPaletteEntry(255, static_cast<uint8_t>(2 * i), static_cast<uint8_t>(i / 2),
-                    static_cast<uint8_t>(2 * i + 8));
+    setPaletteEntry(255, static_cast<uint8_t>(2 * i), static_cast<uint8_t>(i / 2), static_cast<uint8_t>(2 * i + 8));
     hostDelay(100);
   }
 

@@ -53,9 +53,7 @@ int16_t rankRow(int32_t rank) { return static_cast<int16_t>(50 + 10 * rank); }
 
 void drawNumber(int32_t n, int16_t x, int16_t y) { drawShadowText(std::to_string(n), x, y, VIDEO_PAGE); }
 
-bool isNameCharacter(KeyCode k) {
-  return (k >= '0' && k <= '9') || (k >= 'A' && k <= 'Z') || (k >= 'a' && k <= 'z');
-}
+bool isNameCharacter(KeyCode k) { return (k >= '0' && k <= '9') || (k >= 'A' && k <= 'Z') || (k >= 'a' && k <= 'z'); }
 
 // A fresh table: ten placeholders. It is written under a temporary name
 // and then put in place, so that a stop part way never leaves a table with

@@ -1,13 +1,12 @@
 // The shared support of the fuzz targets (see fuzz_support.h).
 #include "fuzz_support.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <unistd.h>
 #include <vector>
 
 #include "gfx/picture.h"

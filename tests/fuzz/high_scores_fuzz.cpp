@@ -2,9 +2,8 @@
 // record not read whole) and stays as it was, or comes back with every old
 // record in its order and at most the one new entry among them; no
 // temporary file is left either way.
-#include <fuzzer/FuzzedDataProvider.h>
-
 #include <filesystem>
+#include <fuzzer/FuzzedDataProvider.h>
 
 #include "fuzz_support.h"
 #include "game/play_state.h"

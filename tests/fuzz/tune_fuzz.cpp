@@ -1,10 +1,9 @@
 // The tune: whatever is at its name (any bytes, a folder, a named pipe, a
 // dangling link) starts the music or fails quietly with a result, and a
 // module that starts plays for a moment and stops.
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <filesystem>
 
 #include "fuzz_support.h"
 #include "platform/audio.h"

@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   try {
     loadWordLists();
   } catch (const fuzz::Stopped& stop) {
-    if (stop.status != 100 || wordList5.count != 0) fuzz::fail("word lists stopped with " + std::to_string(stop.status));
+    if (stop.status != 100 || wordList5.count != 0)
+      fuzz::fail("word lists stopped with " + std::to_string(stop.status));
     return 0;
   }
   for (const WordList* list : {&wordList3, &wordList4, &wordList5}) {

@@ -46,30 +46,29 @@ TEST_P(DataFileFailure, StopsWithTheReportAndTheErrorNumber) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DataFileFailure,
-    testing::Values(
-        FailureCase{"pictureMissing", [](const fs::path& d) { fs::remove(d / "quorblex.pic"); }, 2,
-                    "Runtime error 002 at loadPictureFile."},
-        FailureCase{"pictureOf152Records",
-                    [](const fs::path& d) { fs::resize_file(d / "quorblex.pic", 152 * 900); }, 100,
-                    "Runtime error 100 at loadPictureFile."},
-        FailureCase{"pictureCutInARecord",
-                    [](const fs::path& d) { fs::resize_file(d / "quorblex.pic", 153 * 900 - 1); }, 100,
-                    "Runtime error 100 at loadPictureFile."},
-        FailureCase{"threeLetterListMissing", [](const fs::path& d) { fs::remove(d / "quorblex.w3"); }, 2,
-                    "Runtime error 002 at loadWordLists."},
-        FailureCase{"fiveLetterListMissing", [](const fs::path& d) { fs::remove(d / "quorblex.w5"); }, 2,
-                    "Runtime error 002 at loadWordLists."},
-        FailureCase{"fiveLetterListEmpty", [](const fs::path& d) { writeText(d / "quorblex.w5", ""); }, 100,
-                    "Runtime error 100 at loadWordLists."},
-        FailureCase{"fiveLetterListWithoutAWord",
-                    [](const fs::path& d) { writeText(d / "quorblex.w5", "ab\r\n12345\r\nfour\r\n"); }, 100,
-                    "Runtime error 100 at loadWordLists."},
-        FailureCase{"pictureIsAFolder",
-                    [](const fs::path& d) {
-                      fs::remove(d / "quorblex.pic");
-                      fs::create_directory(d / "quorblex.pic");
-                    },
-                    5, "Runtime error 005 at loadPictureFile."}),
+    testing::Values(FailureCase{"pictureMissing", [](const fs::path& d) { fs::remove(d / "quorblex.pic"); }, 2,
+                                "Runtime error 002 at loadPictureFile."},
+                    FailureCase{"pictureOf152Records",
+                                [](const fs::path& d) { fs::resize_file(d / "quorblex.pic", 152 * 900); }, 100,
+                                "Runtime error 100 at loadPictureFile."},
+                    FailureCase{"pictureCutInARecord",
+                                [](const fs::path& d) { fs::resize_file(d / "quorblex.pic", 153 * 900 - 1); }, 100,
+                                "Runtime error 100 at loadPictureFile."},
+                    FailureCase{"threeLetterListMissing", [](const fs::path& d) { fs::remove(d / "quorblex.w3"); }, 2,
+                                "Runtime error 002 at loadWordLists."},
+                    FailureCase{"fiveLetterListMissing", [](const fs::path& d) { fs::remove(d / "quorblex.w5"); }, 2,
+                                "Runtime error 002 at loadWordLists."},
+                    FailureCase{"fiveLetterListEmpty", [](const fs::path& d) { writeText(d / "quorblex.w5", ""); }, 100,
+                                "Runtime error 100 at loadWordLists."},
+                    FailureCase{"fiveLetterListWithoutAWord",
+                                [](const fs::path& d) { writeText(d / "quorblex.w5", "ab\r\n12345\r\nfour\r\n"); }, 100,
+                                "Runtime error 100 at loadWordLists."},
+                    FailureCase{"pictureIsAFolder",
+                                [](const fs::path& d) {
+                                  fs::remove(d / "quorblex.pic");
+                                  fs::create_directory(d / "quorblex.pic");
+                                },
+                                5, "Runtime error 005 at loadPictureFile."}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST(DataFiles, ExtraBytesOddLinesAndEmptyShortListsStillPlay) {
@@ -77,8 +76,10 @@ TEST(DataFiles, ExtraBytesOddLinesAndEmptyShortListsStillPlay) {
   o.args = {"-f"};
   o.workDir = dataCopy("odd", [](const fs::path& d) {
     std::ofstream(d / "quorblex.pic", std::ios::binary | std::ios::app) << "extra bytes are never read";
-    writeText(d / "quorblex.w3", "");                                       // no three-letter words
-    writeText(d / "quorblex.w4", "cats\nDOGS\nab\nfi5h\nbirdsong\n\x1a" "fish\n");  // LF, a Ctrl-Z
+    writeText(d / "quorblex.w3", "");  // no three-letter words
+    writeText(d / "quorblex.w4",
+              "cats\nDOGS\nab\nfi5h\nbirdsong\n\x1a"
+              "fish\n");  // LF, a Ctrl-Z
     writeText(d / "quorblex.w5", "quack\r\nzebra\r\n");
   });
   o.script = std::string(START_GAME) + "at 420 key 6\nat 2000 end\n";

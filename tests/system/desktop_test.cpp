@@ -13,14 +13,13 @@ TEST(Desktop, WithoutADisplayItSaysSoAndEndsAtOnceWritingNothing) {
     const char* label;
     std::map<std::string, std::string> env;
   };
-  for (const Case& c : {Case{"nothing named", {}},
-                        Case{"a server that is not there", {{"DISPLAY", ":31987"}}},
+  for (const Case& c : {Case{"nothing named", {}}, Case{"a server that is not there", {{"DISPLAY", ":31987"}}},
                         Case{"a wayland socket that is not there", {{"WAYLAND_DISPLAY", "wayland-no"}}}}) {
     SCOPED_TRACE(c.label);
     RunOptions o;
     o.settings = std::nullopt;
-    o.unsetEnv = {"QUORBLEX_MACHINE", "QUORBLEX_KEYS", "QUORBLEX_CAPTURE", "DISPLAY", "WAYLAND_DISPLAY",
-                  "SDL_VIDEODRIVER"};
+    o.unsetEnv = {"QUORBLEX_MACHINE", "QUORBLEX_KEYS",   "QUORBLEX_CAPTURE",
+                  "DISPLAY",          "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
     o.env = c.env;
     const fs::path home = freshScratchFolder("nodisplay");
     o.env["HOME"] = home.string();

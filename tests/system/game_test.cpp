@@ -485,7 +485,6 @@ TEST(GameOver, YesStartsANewGameWithThreeLivesAndNoScore) {
   EXPECT_EQ(glyphs.readWord(fresh), "");
 }
 
-
 // ---- Quitting in the frame of a hopeless word --------------------------------
 
 // The walk's bad words, with ESC and "y" typed so that the quit question

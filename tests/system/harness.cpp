@@ -1,18 +1,18 @@
 #include "harness.h"
-#include "temp_dir.h"
-
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <fcntl.h>
 #include <fstream>
+#include <signal.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
+
+#include "temp_dir.h"
 
 const char* const START_GAME =
     "# past the title (a key during its wait) and the intro page\n"
@@ -146,5 +146,3 @@ VgaSnap GameRun::vga(const std::string& name) const {
 std::string GameRun::text(const std::string& name) const { return readFile(capture / (name + ".txt")); }
 
 std::string GameRun::eventLog() const { return readFile(capture / "events.log"); }
-
-

@@ -3,13 +3,12 @@
 #pragma once
 
 #include <cstdint>
-#include <sys/types.h>
-
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -54,7 +53,7 @@ struct GameRun {
   fs::path dir;      // this run's folder
   fs::path capture;  // QUORBLEX_CAPTURE
   fs::path driveC;
-  fs::path wav;      // QUORBLEX_WAV when captureWav
+  fs::path wav;  // QUORBLEX_WAV when captureWav
   std::vector<GameEvent> events;
 
   // Events whose text starts with prefix, in order.

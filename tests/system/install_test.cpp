@@ -2,9 +2,9 @@
 // installed program runs from an unrelated folder, finds its data in the
 // installed data folder, and plays as the built one does.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
+#include <unistd.h>
 
 #include "harness.h"
 #include "temp_dir.h"
@@ -15,8 +15,8 @@ fs::path installedPrefix() {
   static const fs::path prefix = [] {
     const fs::path p = testTempPath("install");
     fs::remove_all(p);
-    std::string command = std::string("'") + QUORBLEX_CMAKE + "' --install '" + QUORBLEX_BUILD_DIR +
-                          "' --prefix '" + p.string() + "' >'" + p.string() + ".log' 2>&1";
+    std::string command = std::string("'") + QUORBLEX_CMAKE + "' --install '" + QUORBLEX_BUILD_DIR + "' --prefix '" +
+                          p.string() + "' >'" + p.string() + ".log' 2>&1";
     if (std::system(command.c_str()) != 0) return fs::path();
     return p;
   }();
@@ -26,12 +26,11 @@ fs::path installedPrefix() {
 TEST(Installed, TheInstalledProgramPlaysFromAnyFolderAsTheBuiltOneDoes) {
   const fs::path prefix = installedPrefix();
   ASSERT_FALSE(prefix.empty()) << "cmake --install failed";
-  for (const char* file : {"bin/quorblex", "share/quorblex/quorblex.pic", "share/quorblex/quorblex.w3",
-                           "share/quorblex/quorblex.w4", "share/quorblex/quorblex.w5",
-                           "share/quorblex/quorblex.mod", "share/man/man6/quorblex.6.gz",
-                           "share/icons/hicolor/16x16/apps/quorblex.png",
-                           "share/icons/hicolor/256x256/apps/quorblex.png", "share/doc/quorblex/NOTICES",
-                           "share/doc/quorblex/LICENSE"})
+  for (const char* file :
+       {"bin/quorblex", "share/quorblex/quorblex.pic", "share/quorblex/quorblex.w3", "share/quorblex/quorblex.w4",
+        "share/quorblex/quorblex.w5", "share/quorblex/quorblex.mod", "share/man/man6/quorblex.6.gz",
+        "share/icons/hicolor/16x16/apps/quorblex.png", "share/icons/hicolor/256x256/apps/quorblex.png",
+        "share/doc/quorblex/NOTICES", "share/doc/quorblex/LICENSE"})
     EXPECT_TRUE(fs::exists(prefix / file)) << file << " is not installed";
   EXPECT_FALSE(fs::exists(prefix / "share/quorblex/quorblex_sprites.png")) << "a review picture is installed";
 
@@ -94,8 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, HostCommandLine,
     testing::Values(CommandLineCase{"help", {"-f", "--help"}, 0, "Usage: quorblex ", ""},
                     CommandLineCase{"version", {"--version", "-s"}, 0, "quorblex 1.", ""},
-                    CommandLineCase{"unknown", {"--fly"}, 2, "",
-                                    "quorblex: unknown option --fly (see --help)\n"}),
+                    CommandLineCase{"unknown", {"--fly"}, 2, "", "quorblex: unknown option --fly (see --help)\n"}),
     [](const testing::TestParamInfo<CommandLineCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -11,10 +11,11 @@
 namespace {
 
 std::string randomKeys(uint32_t seed, int lastRetrace) {
-  static const char* const KEYS[] = {"1", "2", "3", "4", "6", "7", "8", "9", "Up", "Down", "Left", "Right",
-                                     "Home", "End", "PgUp", "PgDn", "Tab", "Tab", "Space", "Enter", "F1",
-                                     "F2", "F3", "Esc", "y", "Y", "a", "Z", "5", "0", "Backspace", ";", "<",
-                                     "=", "H", "P", "code 200", "ext 99", "ext 133", "code 255"};
+  static const char* const KEYS[] = {"1",   "2",    "3",     "4",     "6",        "7",      "8",         "9",
+                                     "Up",  "Down", "Left",  "Right", "Home",     "End",    "PgUp",      "PgDn",
+                                     "Tab", "Tab",  "Space", "Enter", "F1",       "F2",     "F3",        "Esc",
+                                     "y",   "Y",    "a",     "Z",     "5",        "0",      "Backspace", ";",
+                                     "<",   "=",    "H",     "P",     "code 200", "ext 99", "ext 133",   "code 255"};
   static const int GAPS[] = {1, 1, 2, 3, 5, 8, 20};
   static const char* const BUTTONS[] = {"none", "left", "right", "both"};
   std::mt19937 pick(seed);
@@ -46,8 +47,7 @@ TEST_P(RandomKeys, NeverCrashAndEndOnlyAsDesigned) {
   GameRun run = runGame(o);
   // 250: switched off at the end of the script; 0: the game was left through
   // the credits ("n" to "again?" after an Esc that met the game-over prompt).
-  EXPECT_TRUE(run.status == 250 || run.status == 0)
-      << "status " << run.status << "\n" << run.err.substr(0, 4000);
+  EXPECT_TRUE(run.status == 250 || run.status == 0) << "status " << run.status << "\n" << run.err.substr(0, 4000);
   EXPECT_EQ(run.err.find("Runtime error"), std::string::npos) << run.err;
   ASSERT_FALSE(run.events.empty());
   EXPECT_EQ(run.events.back().what, "exit " + std::to_string(run.status));

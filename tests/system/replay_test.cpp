@@ -3,18 +3,17 @@
 // file that is damaged, cut short, of another version or out of step is
 // reported in one line with its status.
 #include <gtest/gtest.h>
-#include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
-
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <future>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
+#include <zlib.h>
 
 #include "harness.h"
 #include "scoring_walk.h"
@@ -84,13 +83,18 @@ const Recorded& recorded() {
     o.driveC = freshScratchFolder("replay-drive");
     fs::create_directories(o.driveC / "zentrova" / "quorblex");
     std::ofstream(o.driveC / "zentrova" / "quorblex" / "quorblex.cfg", std::ios::binary) << "sound=\r\noff\r\n";
-    std::ofstream(o.driveC / "zentrova" / "quorblex" / "quorblex.top", std::ios::binary)
-        << std::string("\x03" "ZED\0\0\0\0\0" "\x05\x00", 11);
+    std::ofstream(o.driveC / "zentrova" / "quorblex" / "quorblex.top", std::ios::binary) << std::string(
+        "\x03"
+        "ZED\0\0\0\0\0"
+        "\x05\x00",
+        11);
     o.settings = std::nullopt;
     const fs::path file = o.driveC.string() + ".replay";
     o.args = {"-f", "--record", file.string(), "x"};
     const int r0 = walk.retrace;
-    auto at = [r0](int after, const std::string& what) { return "at " + std::to_string(r0 + after) + " " + what + "\n"; };
+    auto at = [r0](int after, const std::string& what) {
+      return "at " + std::to_string(r0 + after) + " " + what + "\n";
+    };
     o.script = std::string(START_GAME) + steering(430, r0) + at(10, "key F1") + at(11, "key Tab") +
                at(40, "mouse 287 160 left") + at(42, "mouse 287 160 none") + at(43, "mouse 287 160 none") +
                at(70, "key Esc") + at(100, "key Esc") + at(120, "key n") + at(150, "key Esc") + at(152, "key y") +
@@ -125,7 +129,9 @@ TEST(Replay, ARecordedRunPlaysAgainExactly) {
   EXPECT_EQ(readFile(again.capture / "drive_c" / "zentrova" / "quorblex" / "quorblex.top"),
             readFile(rec.run.driveC / "zentrova" / "quorblex" / "quorblex.top"))
       << "the same high-score table, written to the replay's copy of drive C";
-  EXPECT_EQ(readFile(rec.run.driveC / "zentrova" / "quorblex" / "quorblex.top").substr(0, 4), "\x03" "ABC")
+  EXPECT_EQ(readFile(rec.run.driveC / "zentrova" / "quorblex" / "quorblex.top").substr(0, 4),
+            "\x03"
+            "ABC")
       << "the name went into the table";
 
   // A bug report: snaps added to the file, or given by a key script beside it.
@@ -162,11 +168,14 @@ TEST(Replay, BrokenFilesAreReportedInOneLine) {
       {"a key changed", changed("key F1", "key F2"), 245, "damaged at line "},
       {"a line that cannot be read", changed("key F1", "kee F1"), 245, "unknown event \"kee\""},
       {"not a replay", "at 5 key a\n", 245, "not a replay"},
-      {"cut off", joined(firstHalf), 246, "truncated: replayed to retrace " + firstHalf.back().substr(3, firstHalf.back().find(' ', 3) - 3)},
+      {"cut off", joined(firstHalf), 246,
+       "truncated: replayed to retrace " + firstHalf.back().substr(3, firstHalf.back().find(' ', 3) - 3)},
       {"cut in a line", joined(firstHalf) + "at 9", 246, "truncated"},
-      {"another version", resealed(linesOf(changed("# version ", "# version 0.0.1-"))), 244, "recorded by quorblex 0.0.1-"},
+      {"another version", resealed(linesOf(changed("# version ", "# version 0.0.1-"))), 244,
+       "recorded by quorblex 0.0.1-"},
       {"another format", changed("# quorblex replay 1", "# quorblex replay 2"), 244, "replay format 2"},
-      {"another seed", resealed(linesOf(changed(seed, "# seed 12345"))), 247, "the display or the tones differ from the recording"},
+      {"another seed", resealed(linesOf(changed(seed, "# seed 12345"))), 247,
+       "the display or the tones differ from the recording"},
       {"ends later than the game", resealed(linesOf(changed("# exit game 0 ", "# exit game 0 1"))), 247,
        "out of step: the game ended at retrace"},
   };
@@ -326,7 +335,8 @@ finish_game 20
 
   GameRun again = replay(text);
   EXPECT_EQ(again.status, run.status == 0 ? 0 : 250)
-      << "every check matched and the game ended as it did in the window\n" << again.err;
+      << "every check matched and the game ended as it did in the window\n"
+      << again.err;
   // A name went into the table (TESTER, or keys of play at a game over
   // just before the quit).
   const std::string table = readFile(dir / "drive_c" / "zentrova" / "quorblex" / "quorblex.top");
@@ -369,8 +379,7 @@ ls "$DIR/state/quorblex/replays" 2>/dev/null | wc -l | sed 's/^/recordings=/'
   EXPECT_LT(replayedMs, recordedMs + 8000) << run.log;
   EXPECT_EQ(run.status, 0) << "a key ends the replay\n" << run.log;
   EXPECT_NE(run.log.find("recordings=0"), std::string::npos) << "--record and --replay write no default recording";
-  EXPECT_EQ(readFile(run.dir / "out.txt").find("Zentrova"), std::string::npos)
-      << "the replay ended before the credits";
+  EXPECT_EQ(readFile(run.dir / "out.txt").find("Zentrova"), std::string::npos) << "the replay ended before the credits";
   fs::remove_all(run.dir);
 }
 

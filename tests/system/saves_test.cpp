@@ -2,29 +2,28 @@
 // failure or a stop at every write, sync, close and rename on drive C, kills
 // at random moments, games saving at the same time, and odd files in place
 // of the data. The faults come from a shim preloaded into the real program.
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <future>
 #include <map>
+#include <poll.h>
 #include <random>
+#include <signal.h>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "harness.h"
-#include "temp_dir.h"
 #include "scoring_walk.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -112,8 +111,7 @@ class SavesTest : public testing::Test {
   void SetUp() override {
     walk_ = scoringWalk();
     ASSERT_GT(walk_.retrace, 0) << "the walk never scored";
-    base_ = freshScratchFolder(std::string("saves-") +
-                               testing::UnitTest::GetInstance()->current_test_info()->name());
+    base_ = freshScratchFolder(std::string("saves-") + testing::UnitTest::GetInstance()->current_test_info()->name());
   }
   void TearDown() override { fs::remove_all(base_); }
 
@@ -158,7 +156,6 @@ class SavesTest : public testing::Test {
   fs::path base_;
 };
 
-
 TEST_F(SavesTest, AFaultAtEveryCallOfTheTableSaveKeepsTheOldOrTheNewTable) {
   // A run without faults counts the calls and gives the new table.
   const fs::path counted = freshDrive("counted");
@@ -200,8 +197,7 @@ TEST_F(SavesTest, AFaultAtEveryCallOfTheTableSaveKeepsTheOldOrTheNewTable) {
     const GameRun next = play(drive);
     EXPECT_EQ(next.status, 0) << label << next.err;
     EXPECT_EQ(readFile(table(drive)).size(), after.size() + 11) << label;
-    EXPECT_EQ(folderFiles(drive / "zentrova" / "quorblex"),
-              (std::vector<std::string>{"quorblex.cfg", "quorblex.top"}))
+    EXPECT_EQ(folderFiles(drive / "zentrova" / "quorblex"), (std::vector<std::string>{"quorblex.cfg", "quorblex.top"}))
         << label;
   });
 }
@@ -335,8 +331,11 @@ TEST_F(SavesTest, OddFilesInPlaceOfTheDataAreRefusedWithoutAHang) {
     bool pipe;
     int status;
   };
-  const Case cases[] = {{"quorblex.pic", true, 5}, {"quorblex.w3", true, 5}, {"quorblex.w5", false, 5},
-                        {"quorblex.mod", true, 250}, {"quorblex.mod", false, 250}};
+  const Case cases[] = {{"quorblex.pic", true, 5},
+                        {"quorblex.w3", true, 5},
+                        {"quorblex.w5", false, 5},
+                        {"quorblex.mod", true, 250},
+                        {"quorblex.mod", false, 250}};
   int index = 0;
   for (const Case& c : cases) {
     const fs::path work = base_ / ("data" + std::to_string(index++));

@@ -2,17 +2,16 @@
 // quit with a score, the name typed, the file and the table on the screen;
 // a stop at either side of the update; the help viewer worked by keys and
 // by clicks.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "harness.h"
-#include "temp_dir.h"
 #include "scoring_walk.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -38,7 +37,8 @@ Bytes fileBytes(const fs::path& p) {
 }
 
 void writeBytes(const fs::path& p, const Bytes& b) {
-  std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+  std::ofstream(p, std::ios::binary)
+      .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
 bool inked(const VgaSnap& snap, int x1, int x2, int y) {
@@ -55,8 +55,8 @@ class ScoresSystemTest : public testing::Test {
     r_ = walk.retrace;
     seed_ = walk.seed;
     ASSERT_GT(r_, 0) << "the walk never scored";
-    drive_ = freshScratchFolder(std::string("scores-") +
-                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    drive_ =
+        freshScratchFolder(std::string("scores-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(folder());
     writeBytes(top(), oldTable());
   }
@@ -162,7 +162,7 @@ TEST(HelpSystemTest, ScrollsByKeysAndClicksAndClosesBackToThePlay) {
              "at 550 key P\n"
              "at 560 key x\n"
              "at 570 key H\n"
-             "at 580 snap keys\n"          // 5 + 5 + 5 - 5 = 10
+             "at 580 snap keys\n"           // 5 + 5 + 5 - 5 = 10
              "at 600 mouse 287 160 left\n"  // the down button, held for two retraces: one step
              "at 602 mouse 287 160 none\n"
              "at 610 mouse 287 157 left\n"  // the click area starts above the drawn button
@@ -173,7 +173,7 @@ TEST(HelpSystemTest, ScrollsByKeysAndClicksAndClosesBackToThePlay) {
              "at 632 mouse 279 160 none\n"
              "at 640 mouse 287 160 right\n"  // the right button: nothing
              "at 642 mouse 287 160 none\n"
-             "at 650 snap clicks\n"  // 10 + 5 + 5 - 5 = 15
+             "at 650 snap clicks\n"        // 10 + 5 + 5 - 5 = 15
              "at 660 mouse 287 55 left\n"  // close
              "at 662 mouse 287 55 none\n"
              "at 700 snap closed\n"

@@ -34,7 +34,8 @@ ScoringWalk scoringWalk() {
       o.args = {"-f"};
       o.seed = seed;
       o.script = std::string(START_GAME) + steering(430, 4000);
-      for (int n = 430; n <= 4000; n += 20) o.script += "at " + std::to_string(n) + " snap s" + std::to_string(n) + "\n";
+      for (int n = 430; n <= 4000; n += 20)
+        o.script += "at " + std::to_string(n) + " snap s" + std::to_string(n) + "\n";
       o.script += "at 4001 end\n";
       GameRun run = runGame(o);
       if (run.status != 250) continue;

@@ -2,9 +2,6 @@
 // on a first start, the file it writes, a later start that reads it, a drive C
 // that cannot be written, and the music calls and the sound they make at the
 // start, on F2 and at the exit.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +9,8 @@
 #include <fstream>
 #include <regex>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "harness.h"
@@ -61,7 +60,8 @@ std::vector<int16_t> readWav(const fs::path& path, int& rate) {
 
 // The level in dB of full scale between two times in ms.
 double levelDb(const std::vector<int16_t>& s, int rate, double fromMs, double toMs) {
-  const std::size_t a = static_cast<std::size_t>(fromMs * rate / 1000), z = static_cast<std::size_t>(toMs * rate / 1000);
+  const std::size_t a = static_cast<std::size_t>(fromMs * rate / 1000),
+                    z = static_cast<std::size_t>(toMs * rate / 1000);
   if (z <= a || z > s.size()) return 999;  // out of the recording: fails every check
   double e = 0;
   for (std::size_t i = a; i < z; ++i) e += (s[i] / 32768.0) * (s[i] / 32768.0);
@@ -85,8 +85,7 @@ TEST(SettingsMusic, FirstStartAsksIgnoresOtherKeysAndWritesTheAnswer) {
 
     // The question, on the screen and in the log, with nothing echoed.
     const std::string screen = run.text("question");
-    EXPECT_EQ(screen.substr(0, screen.find("\n\n")), QUESTION_1 + "\n" + QUESTION_2 + "\n" + QUESTION_3)
-        << screen;
+    EXPECT_EQ(screen.substr(0, screen.find("\n\n")), QUESTION_1 + "\n" + QUESTION_2 + "\n" + QUESTION_3) << screen;
     std::vector<GameEvent> lines = run.eventsStartingWith("text ");
     ASSERT_EQ(lines.size(), 3u) << run.eventLog();
     EXPECT_EQ(lines[0].what, "text " + QUESTION_1);
@@ -141,8 +140,8 @@ TEST(SettingsMusic, DriveCThatCannotBeWrittenStopsWithTheRuntimeErrorReport) {
     int status;
     bool needsPermissions;  // root writes into read-only folders anyway
   };
-  for (const Case& c : {Case{"drive C is a regular file", 3, false},
-                        Case{"the settings folder is read-only", 5, true}}) {
+  for (const Case& c :
+       {Case{"drive C is a regular file", 3, false}, Case{"the settings folder is read-only", 5, true}}) {
     SCOPED_TRACE(c.what);
     if (c.needsPermissions && geteuid() == 0) continue;
     const fs::path base = freshScratchFolder("drive-c");

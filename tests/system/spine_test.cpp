@@ -7,9 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <vector>
-
 #include <png.h>
+#include <vector>
 
 #include "harness.h"
 
@@ -142,9 +141,8 @@ TEST(Spine, QuitWithScoreZeroGoesStraightToTheCredits) {
     const char* snap;
     std::vector<int> background, text;
   };
-  const Step steps[] = {{"glow1", {0, 0, 1}, {63, 63, 63}},
-                        {"glow64", {16, 8, 32}, {32, 32, 32}},
-                        {"glow127", {0, 0, 1}, {0, 0, 0}}};
+  const Step steps[] = {
+      {"glow1", {0, 0, 1}, {63, 63, 63}}, {"glow64", {16, 8, 32}, {32, 32, 32}}, {"glow127", {0, 0, 1}, {0, 0, 0}}};
   for (const Step& s : steps) {
     const TextColours seen = textSnapColours(run.capture / (std::string(s.snap) + ".png"));
     EXPECT_EQ(seen.background, s.background) << s.snap;

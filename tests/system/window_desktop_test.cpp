@@ -69,8 +69,7 @@ TEST(WindowDesktop, LeavingTheWindowStopsTheGameWhereItIs) {
     const char* args;
     bool pauses;
   };
-  for (const Case& c : {Case{"pause on focus loss (the default)", "", true},
-                        Case{"turned off", "--no-pause", false}}) {
+  for (const Case& c : {Case{"pause on focus loss (the default)", "", true}, Case{"turned off", "--no-pause", false}}) {
     SCOPED_TRACE(c.label);
     XRun run = underX(std::string("GAME_ENV=\"QUORBLEX_STATS=$DIR/stats.txt\"\nset -- ") + c.args +
                       START_WITH_ANOTHER_WINDOW + R"(
@@ -201,17 +200,17 @@ finish_game 10
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WindowOpens,
-    testing::Values(
-        OpenCase{"Defaults", nullptr, "", 960, 720, 960, 720, false},
-        OpenCase{"AScale", "window_size = 2\n", "", 640, 480, 640, 480, false},
-        OpenCase{"OptionsOverTheFile", "window_size = 2\nscaling = nearest\n",
-                 "--window-size=1000x700 --scaling=integer", 1000, 700, 640, 600, false},
-        OpenCase{"Nearest", "scaling = nearest\nwindow_size = 1000x700\n", "", 1000, 700, 933, 700, false},
-        OpenCase{"SquarePixels", "aspect = square\nwindow_size = 1000x700\n", "", 1000, 700, 1000, 625, false},
-        OpenCase{"FullScreen", "full_screen = yes\n", "", 1024, 768, 1024, 768, false},
-        OpenCase{"WindowOverFullScreen", "full_screen = yes\n", "--window", 960, 720, 960, 720, false},
-        OpenCase{"BrokenFileGivesTheDefaults", "full_screen = yes\nwindow_size = huge\n", "", 960, 720, 960,
-                 720, true}),
+    testing::Values(OpenCase{"Defaults", nullptr, "", 960, 720, 960, 720, false},
+                    OpenCase{"AScale", "window_size = 2\n", "", 640, 480, 640, 480, false},
+                    OpenCase{"OptionsOverTheFile", "window_size = 2\nscaling = nearest\n",
+                             "--window-size=1000x700 --scaling=integer", 1000, 700, 640, 600, false},
+                    OpenCase{"Nearest", "scaling = nearest\nwindow_size = 1000x700\n", "", 1000, 700, 933, 700, false},
+                    OpenCase{"SquarePixels", "aspect = square\nwindow_size = 1000x700\n", "", 1000, 700, 1000, 625,
+                             false},
+                    OpenCase{"FullScreen", "full_screen = yes\n", "", 1024, 768, 1024, 768, false},
+                    OpenCase{"WindowOverFullScreen", "full_screen = yes\n", "--window", 960, 720, 960, 720, false},
+                    OpenCase{"BrokenFileGivesTheDefaults", "full_screen = yes\nwindow_size = huge\n", "", 960, 720, 960,
+                             720, true}),
     [](const testing::TestParamInfo<OpenCase>& info) { return std::string(info.param.label); });
 
 TEST(WindowDesktop, RemembersItsWindowBetweenRuns) {
@@ -241,8 +240,7 @@ stop_game
   EXPECT_NE(run.log.find("third:   Geometry: 1024x768"), std::string::npos) << "full screen again\n" << run.log;
   const std::string conf = readFile(run.dir / "config" / "quorblex" / "quorblex.conf");
   EXPECT_NE(conf.find("full_screen = yes\n"), std::string::npos) << conf;
-  EXPECT_NE(conf.find("window_size = 800x600\n"), std::string::npos) << "the window's size, not the screen's\n"
-                                                                      << conf;
+  EXPECT_NE(conf.find("window_size = 800x600\n"), std::string::npos) << "the window's size, not the screen's\n" << conf;
 }
 
 TEST(WindowDesktop, PrintScreenSavesWhatTheVirtualMachineSnaps) {
@@ -298,19 +296,19 @@ finish_game 10
 TEST(WindowDesktop, AVirtualPadPlaysAWholeGame) {
   NEED_X_TOOLS();
   const std::string pad =
-      "at 250 press a\nat 256 release a\n"      // past the title
-      "at 410 press a\nat 416 release a\n"      // and the intro page
-      "at 480 axis leftx 32767\nat 520 axis leftx 0\n"                          // right
+      "at 250 press a\nat 256 release a\n"              // past the title
+      "at 410 press a\nat 416 release a\n"              // and the intro page
+      "at 480 axis leftx 32767\nat 520 axis leftx 0\n"  // right
       "at 560 press dpdown\nat 580 press dpleft\nat 590 release dpdown\nat 600 release dpleft\n"
       "at 650 axis leftx -30000\nat 650 axis lefty -30000\nat 680 axis leftx 0\nat 680 axis lefty 0\n"
-      "at 720 press a\nat 726 release a\n"      // eyes closed
-      "at 760 press x\nat 840 release x\n"      // a dash, held: it repeats
-      "at 900 press y\nat 906 release y\n"      // help
+      "at 720 press a\nat 726 release a\n"  // eyes closed
+      "at 760 press x\nat 840 release x\n"  // a dash, held: it repeats
+      "at 900 press y\nat 906 release y\n"  // help
       "at 1000 press dpdown\nat 1006 release dpdown\n"
       "at 1100 press start\nat 1106 release start\n"  // and out of it
       "at 1200 press start\nat 1206 release start\n"  // quit? no
       "at 1260 press leftshoulder\nat 1266 press b\nat 1272 release b\nat 1278 release leftshoulder\n"
-      "at 1300 unplug\nat 1320 plug\n"          // pulled out and back in
+      "at 1300 unplug\nat 1320 plug\n"                                // pulled out and back in
       "at 1350 press rightshoulder\nat 1356 release rightshoulder\n"  // speed menu: normal
       "at 1400 press leftshoulder\nat 1406 press dpup\nat 1412 release dpup\nat 1418 release leftshoulder\n"
       "at 1500 press start\nat 1506 release start\n"  // quit? yes
@@ -336,8 +334,7 @@ TEST(WindowDesktop, AVirtualPadPlaysAWholeGame) {
   }
   std::string joined;
   for (const std::string& k : order) joined += k + " ";
-  EXPECT_EQ(joined,
-            "32 32 0:77 0:80 0:79 0:75 0:71 32 9 0:59 0:80 27 27 110 0:61 49 27 121 13 32 110 ")
+  EXPECT_EQ(joined, "32 32 0:77 0:80 0:79 0:75 0:71 32 9 0:59 0:80 27 27 110 0:61 49 27 121 13 32 110 ")
       << "title, intro, right, down, down-left, left, up-left, eyes, dash, help, scroll, out, quit? no, speed 1, "
          "quit? yes, no name, the table, again? no\n"
       << keys;

@@ -1,13 +1,12 @@
 #include "window_harness.h"
 
-#include "temp_dir.h"
-
-#include <png.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <png.h>
+#include <unistd.h>
+
+#include "temp_dir.h"
 
 bool haveCommand(const std::string& name) {
   return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
@@ -21,53 +20,54 @@ XRun underX(const std::string& body, const std::string& screen, const fs::path& 
   std::ofstream(run.dir / "drive_c" / "zentrova" / "quorblex" / "quorblex.cfg", std::ios::binary)
       << "sound=\r\noff\r\n";
   const fs::path script = run.dir / "run.sh";
-  std::ofstream(script) << "set -u\n"
-                        << "export DIR='" << run.dir.string() << "'\n"
-                        << "GAME_ENV=${GAME_ENV:-}\n"
-                        << "cd '" << QUORBLEX_DATA_DIR << "'\n"
-                        << "start_wm() {\n"
-                        << "  openbox > \"$DIR/wm.txt\" 2>&1 &\n"
-                        << "  sleep 0.5\n"
-                        << "}\n"
-                        << "start_game() {\n"
-                        << "  rm -f \"$DIR/pid\"\n"
-                        << "  perl -e '$p = fork; if ($p == 0) { exec @ARGV; exit 127 }\n"
-                        << "    open F, \">$ENV{DIR}/pid.tmp\"; print F $p; close F;\n"
-                        << "    rename \"$ENV{DIR}/pid.tmp\", \"$ENV{DIR}/pid\";\n"
-                        << "    waitpid($p, 0); printf \"status=%d signal=%d\\n\", $? >> 8, $? & 127'"
-                        << " -- env -u QUORBLEX_MACHINE QUORBLEX_DRIVE_C=\"$DIR/drive_c\""
-                        << " XDG_CONFIG_HOME=\"$DIR/config\" XDG_STATE_HOME=\"$DIR/state\""
-                        << " XDG_PICTURES_DIR=\"$DIR/pictures\" HOME=\"$DIR\""
-                        << " SDL_AUDIODRIVER=dummy $GAME_ENV '" << QUORBLEX_BINARY << "' \"$@\""
-                        << " > \"$DIR/out.txt\" 2> \"$DIR/err.txt\" &\n"
-                        << "  wrapper=$!\n"
-                        << "  for i in $(seq 200); do [ -e \"$DIR/pid\" ] && break; sleep 0.05; done\n"
-                        << "  game=$(cat \"$DIR/pid\" 2>/dev/null || echo $wrapper)\n"
-                        << "}\n"
-                        // A search can meet a window that goes away at once (SDL's first
-                        // one), so it tries again until the window it found is still there.
-                        << "find_window() {\n"
-                        << "  for i in 1 2 3 4 5 6; do\n"
-                        << "    window=$(timeout 30 xdotool search --sync --name '^Quorblexia$' 2>/dev/null | head -n 1)\n"
-                        << "    w=$window\n"
-                        << "    sleep 0.3\n"
-                        << "    [ -n \"$window\" ] && xdotool getwindowgeometry \"$window\" >/dev/null 2>&1 && return\n"
-                        << "  done\n"
-                        << "}\n"
-                        << "finish_game() {\n"
-                        << "  timeout \"$1\" tail --pid=$game -f /dev/null || kill -KILL $game\n"
-                        << "  wait $wrapper\n"
-                        << "  rm -f \"$DIR/pid\"\n"
-                        << "  grep -a -o 'status=[0-9]* signal=[0-9]*' \"$DIR/out.txt\"\n"
-                        << "}\n"
-                        << body;
+  std::ofstream(script)
+      << "set -u\n"
+      << "export DIR='" << run.dir.string() << "'\n"
+      << "GAME_ENV=${GAME_ENV:-}\n"
+      << "cd '" << QUORBLEX_DATA_DIR << "'\n"
+      << "start_wm() {\n"
+      << "  openbox > \"$DIR/wm.txt\" 2>&1 &\n"
+      << "  sleep 0.5\n"
+      << "}\n"
+      << "start_game() {\n"
+      << "  rm -f \"$DIR/pid\"\n"
+      << "  perl -e '$p = fork; if ($p == 0) { exec @ARGV; exit 127 }\n"
+      << "    open F, \">$ENV{DIR}/pid.tmp\"; print F $p; close F;\n"
+      << "    rename \"$ENV{DIR}/pid.tmp\", \"$ENV{DIR}/pid\";\n"
+      << "    waitpid($p, 0); printf \"status=%d signal=%d\\n\", $? >> 8, $? & 127'"
+      << " -- env -u QUORBLEX_MACHINE QUORBLEX_DRIVE_C=\"$DIR/drive_c\""
+      << " XDG_CONFIG_HOME=\"$DIR/config\" XDG_STATE_HOME=\"$DIR/state\""
+      << " XDG_PICTURES_DIR=\"$DIR/pictures\" HOME=\"$DIR\""
+      << " SDL_AUDIODRIVER=dummy $GAME_ENV '" << QUORBLEX_BINARY << "' \"$@\""
+      << " > \"$DIR/out.txt\" 2> \"$DIR/err.txt\" &\n"
+      << "  wrapper=$!\n"
+      << "  for i in $(seq 200); do [ -e \"$DIR/pid\" ] && break; sleep 0.05; done\n"
+      << "  game=$(cat \"$DIR/pid\" 2>/dev/null || echo $wrapper)\n"
+      << "}\n"
+      // A search can meet a window that goes away at once (SDL's first
+      // one), so it tries again until the window it found is still there.
+      << "find_window() {\n"
+      << "  for i in 1 2 3 4 5 6; do\n"
+      << "    window=$(timeout 30 xdotool search --sync --name '^Quorblexia$' 2>/dev/null | head -n 1)\n"
+      << "    w=$window\n"
+      << "    sleep 0.3\n"
+      << "    [ -n \"$window\" ] && xdotool getwindowgeometry \"$window\" >/dev/null 2>&1 && return\n"
+      << "  done\n"
+      << "}\n"
+      << "finish_game() {\n"
+      << "  timeout \"$1\" tail --pid=$game -f /dev/null || kill -KILL $game\n"
+      << "  wait $wrapper\n"
+      << "  rm -f \"$DIR/pid\"\n"
+      << "  grep -a -o 'status=[0-9]* signal=[0-9]*' \"$DIR/out.txt\"\n"
+      << "}\n"
+      << body;
   const fs::path log = run.dir / "log.txt";
   // xvfb-run -a takes the first free display from its start number on; test
   // processes that start at once from the same number can take the same
   // one, so each starts its search somewhere else.
   const int start = 100 + static_cast<int>((getpid() * 7919u + std::rand()) % 5000);
-  const std::string command = "timeout 300 xvfb-run -a -n " + std::to_string(start) + " -s '-screen 0 " +
-                              screen + "' bash '" + script.string() + "' > '" + log.string() + "' 2>&1";
+  const std::string command = "timeout 300 xvfb-run -a -n " + std::to_string(start) + " -s '-screen 0 " + screen +
+                              "' bash '" + script.string() + "' > '" + log.string() + "' 2>&1";
   std::system(command.c_str());
   run.log = readFile(log);
   // The last "status=N signal=M" line: a script may start several games.
@@ -93,7 +93,9 @@ bool readDump(const fs::path& path, Dump& dump) {
   const uint32_t bitsPerPixel = u32(44), bytesPerLine = u32(48), ncolors = u32(76);
   const uint32_t masks[3] = {u32(56), u32(60), u32(64)};
   // A 24-bit visual may be dumped with 32 bits a pixel all the same.
-  if ((bitsPerPixel != 32 && bitsPerPixel != 24) || bytesPerLine < width * 4 || width == 0 || height == 0 || width > 10000 || height > 10000) return false;
+  if ((bitsPerPixel != 32 && bitsPerPixel != 24) || bytesPerLine < width * 4 || width == 0 || height == 0 ||
+      width > 10000 || height > 10000)
+    return false;
   const size_t pixels = headerSize + size_t{ncolors} * 12;
   if (d.size() < pixels + size_t{bytesPerLine} * height) return false;
   dump.width = static_cast<int>(width);

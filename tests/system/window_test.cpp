@@ -2,11 +2,11 @@
 // window, takes keys from the X server, shows the playfield, and ends cleanly
 // by its own way out or by a signal. Skipped where the X tools are missing.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "harness.h"

@@ -25,9 +25,7 @@ std::vector<Record> loadRecords(size_t& bytes) {
   return records;
 }
 
-uint8_t at(const Record& s, int u, int v) {
-  return (u < 0 || v < 0 || u >= N || v >= N) ? 0 : s[u + N * v];
-}
+uint8_t at(const Record& s, int u, int v) { return (u < 0 || v < 0 || u >= N || v >= N) ? 0 : s[u + N * v]; }
 
 int differing(const Record& a, const Record& b) {
   int n = 0;
@@ -111,8 +109,7 @@ TEST_F(PictureArt, HeroFramesFillTheirBoxInsideABlackOutline) {
           bottom = std::max(bottom, v);
           if (p == 220) continue;
           bool closed = at(s, u - 1, v) && at(s, u + 1, v) && at(s, u, v - 1) && at(s, u, v + 1);
-          EXPECT_TRUE(closed) << "bank " << bank << " frame " << f << " pixel " << u << "," << v
-                              << " has no outline";
+          EXPECT_TRUE(closed) << "bank " << bank << " frame " << f << " pixel " << u << "," << v << " has no outline";
         }
       EXPECT_GE(filled, N * N / 4) << "bank " << bank << " frame " << f;
       EXPECT_GE(bottom - top + 1, 26) << "bank " << bank << " frame " << f;
@@ -146,8 +143,7 @@ TEST_F(PictureArt, StandingPoseHasBothFeetDownWhileTheWalkLiftsThem) {
   const Record& standing = hero(1, 12);
   EXPECT_EQ(lowestRow(standing, 0, 14), lowestRow(standing, 15, 29));
   int lifted = 0;
-  for (int f = 0; f < 36; ++f)
-    lifted += lowestRow(hero(1, f), 0, 14) != lowestRow(hero(1, f), 15, 29);
+  for (int f = 0; f < 36; ++f) lifted += lowestRow(hero(1, f), 0, 14) != lowestRow(hero(1, f), 15, 29);
   EXPECT_GE(lifted, 12);
 }
 

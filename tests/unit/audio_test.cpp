@@ -1,8 +1,8 @@
 // The audio stream, heard through its capture file: the speaker's square
 // wave (clean spectrum, exact timing, no DC) and the music module's calls.
-#include <gtest/gtest.h>
+#include "platform/audio.h"
 
-#include "temp_dir.h"
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <complex>
@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/audio.h"
 #include "platform/speaker_wave.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -24,9 +24,7 @@ using host::Nanos;
 
 constexpr Nanos MS = 1000000;
 
-std::string capturePath(const std::string& name) {
-  return testTempPath("audio_" + name + ".wav").string();
-}
+std::string capturePath(const std::string& name) { return testTempPath("audio_" + name + ".wav").string(); }
 
 // Reads a 16-bit mono 48 kHz WAV as written by the stream.
 std::vector<int16_t> readWav(const std::string& path) {
@@ -45,8 +43,8 @@ std::vector<int16_t> readWav(const std::string& path) {
   EXPECT_EQ(u32(40), bytes.size() - 44);
   std::vector<int16_t> samples((bytes.size() - 44) / 2);
   for (size_t i = 0; i < samples.size(); ++i)
-    samples[i] = static_cast<int16_t>(static_cast<uint8_t>(bytes[44 + 2 * i]) |
-                                      static_cast<uint8_t>(bytes[45 + 2 * i]) << 8);
+    samples[i] =
+        static_cast<int16_t>(static_cast<uint8_t>(bytes[44 + 2 * i]) | static_cast<uint8_t>(bytes[45 + 2 * i]) << 8);
   return samples;
 }
 
@@ -85,8 +83,7 @@ TEST(AudioSpeaker, SquareWaveHasNoEnergyOffItsHarmonics) {
   std::vector<Complex> spectrum(N);
   for (size_t i = 0; i < N; ++i) {
     const double x = 2.0 * M_PI * static_cast<double>(i) / N;
-    const double w = 0.35875 - 0.48829 * std::cos(x) + 0.14128 * std::cos(2 * x) -
-                     0.01168 * std::cos(3 * x);
+    const double w = 0.35875 - 0.48829 * std::cos(x) + 0.14128 * std::cos(2 * x) - 0.01168 * std::cos(3 * x);
     spectrum[i] = w * samples[SKIP + i];
   }
   audio::fft(spectrum, false);
@@ -223,8 +220,8 @@ TEST(AudioMusic, ModulePlaysLoopsAndFollowsItsVolumes) {
     for (size_t i = from; i < to; ++i) peak = std::max(peak, std::abs(int{samples[i]}));
     return peak;
   };
-  EXPECT_EQ(loudest(0, 4800), 0);           // nothing before it starts
-  EXPECT_GT(loudest(4800, 96000), 1000);    // the tune
+  EXPECT_EQ(loudest(0, 4800), 0);               // nothing before it starts
+  EXPECT_GT(loudest(4800, 96000), 1000);        // the tune
   EXPECT_LT(loudest(96000 + 960, 120000), 50);  // all channels at 0, 20 ms on
   EXPECT_EQ(loudest(120000 + 960, 144000), 0);  // stopped
 }

@@ -1,5 +1,7 @@
 // The pop-ups: their keys, the speed menu's frame rule, the sound switch,
 // the way out with a score of 0, and where each panel lies.
+#include "shell/dialogs.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,7 +16,6 @@
 #include "gfx/screen.h"
 #include "platform/host.h"
 #include "platform/machine.h"
-#include "shell/dialogs.h"
 #include "unit/case_names.h"
 #include "unit/real_graphics.h"
 
@@ -55,22 +56,21 @@ TEST_P(SpeedMenuTest, ChoosesTheSpeedAndKeepsTurboFramesEven) {
   EXPECT_FALSE(hostKeyPressed());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, SpeedMenuTest,
-    testing::Values(SpeedCase{SPEED_NORMAL, 35, {13}, SPEED_NORMAL, 35},
-                    SpeedCase{SPEED_FAST, 35, {27}, SPEED_FAST, 35},
-                    SpeedCase{SPEED_TURBO, 35, {27}, SPEED_TURBO, 34},
-                    SpeedCase{SPEED_TURBO, 33, {13}, SPEED_TURBO, 32},
-                    SpeedCase{SPEED_NORMAL, 35, {'3'}, SPEED_TURBO, 34},
-                    SpeedCase{SPEED_NORMAL, 34, {'3'}, SPEED_TURBO, 34},
-                    SpeedCase{SPEED_NORMAL, 35, {'2'}, SPEED_FAST, 35},
-                    SpeedCase{SPEED_TURBO, 35, {'1'}, SPEED_NORMAL, 35},
-                    SpeedCase{SPEED_FAST, 7, {'x', '4', ' ', 'N', 0, '3'}, SPEED_TURBO, 6}),
-    [](const testing::TestParamInfo<SpeedCase>& i) {
-      std::string keys;
-      for (KeyCode k : i.param.keys) keys += "_" + keyName(k);
-      return speedName(i.param.from) + "Frame" + std::to_string(i.param.frame) + keys;
-    });
+INSTANTIATE_TEST_SUITE_P(Table, SpeedMenuTest,
+                         testing::Values(SpeedCase{SPEED_NORMAL, 35, {13}, SPEED_NORMAL, 35},
+                                         SpeedCase{SPEED_FAST, 35, {27}, SPEED_FAST, 35},
+                                         SpeedCase{SPEED_TURBO, 35, {27}, SPEED_TURBO, 34},
+                                         SpeedCase{SPEED_TURBO, 33, {13}, SPEED_TURBO, 32},
+                                         SpeedCase{SPEED_NORMAL, 35, {'3'}, SPEED_TURBO, 34},
+                                         SpeedCase{SPEED_NORMAL, 34, {'3'}, SPEED_TURBO, 34},
+                                         SpeedCase{SPEED_NORMAL, 35, {'2'}, SPEED_FAST, 35},
+                                         SpeedCase{SPEED_TURBO, 35, {'1'}, SPEED_NORMAL, 35},
+                                         SpeedCase{SPEED_FAST, 7, {'x', '4', ' ', 'N', 0, '3'}, SPEED_TURBO, 6}),
+                         [](const testing::TestParamInfo<SpeedCase>& i) {
+                           std::string keys;
+                           for (KeyCode k : i.param.keys) keys += "_" + keyName(k);
+                           return speedName(i.param.from) + "Frame" + std::to_string(i.param.frame) + keys;
+                         });
 
 TEST_F(DialogTest, QuitDialogWaitsForYesOrNo) {
   playState.score = 120;
@@ -155,7 +155,13 @@ INSTANTIATE_TEST_SUITE_P(
     Table, PanelTest,
     testing::Values(PanelCase{"Quit", quitDialog, {'n'}, 80, 72, 239, 127, {}},
                     PanelCase{"Sound", soundToggle, {}, 70, 82, 249, 112, {}},
-                    PanelCase{"Speed", speedMenu, {13}, 90, 62, 229, 132,
+                    PanelCase{"Speed",
+                              speedMenu,
+                              {13},
+                              90,
+                              62,
+                              229,
+                              132,
                               {{"1   NORMAL", {130, 105}}, {"2   FAST", {130, 115}}, {"3   TURBO", {130, 125}}}}),
     [](const testing::TestParamInfo<PanelCase>& info) { return info.param.label; });
 

@@ -1,14 +1,14 @@
 // The word lists as read from their files, and the word check.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
-#include "temp_dir.h"
 #include "game/word_lists.h"
 #include "game_fixture.h"
+#include "temp_dir.h"
 
 namespace {
 

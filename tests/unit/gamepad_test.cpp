@@ -1,9 +1,9 @@
+#include "platform/gamepad.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "platform/gamepad.h"
 
 namespace {
 
@@ -20,11 +20,11 @@ TEST(Gamepad, TheStickGivesEightEqualSectors) {
     int x, y;
     const char* key;
   };
-  for (const Case& c : {Case{0, 0, "-"}, Case{11000, -11000, "-"}, Case{32767, 0, "0:77"},
-                        Case{-32768, 0, "0:75"}, Case{0, -32768, "0:72"}, Case{0, 32767, "0:80"},
-                        Case{30000, 30000, "0:81"}, Case{-30000, -30000, "0:71"}, Case{30000, -30000, "0:73"},
-                        Case{-30000, 30000, "0:79"}, Case{30000, 12000, "0:77"},  // 22 degrees: still right
-                        Case{30000, 13000, "0:81"}}) {                           // 23.4 degrees: down-right
+  for (const Case& c : {Case{0, 0, "-"}, Case{11000, -11000, "-"}, Case{32767, 0, "0:77"}, Case{-32768, 0, "0:75"},
+                        Case{0, -32768, "0:72"}, Case{0, 32767, "0:80"}, Case{30000, 30000, "0:81"},
+                        Case{-30000, -30000, "0:71"}, Case{30000, -30000, "0:73"}, Case{-30000, 30000, "0:79"},
+                        Case{30000, 12000, "0:77"},     // 22 degrees: still right
+                        Case{30000, 13000, "0:81"}}) {  // 23.4 degrees: down-right
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
     EXPECT_EQ(name(Gamepads::stickKey(c.x, c.y)), c.key);
   }
@@ -36,18 +36,15 @@ TEST(Gamepad, ButtonsGiveTheGamesKeysAndTheShoulderTheAnswers) {
     bool shifted;
     const char* key;
   };
-  for (const Case& c : {Case{SDL_CONTROLLER_BUTTON_A, false, "32"}, Case{SDL_CONTROLLER_BUTTON_B, false, "13"},
-                        Case{SDL_CONTROLLER_BUTTON_X, false, "9"}, Case{SDL_CONTROLLER_BUTTON_Y, false, "0:59"},
-                        Case{SDL_CONTROLLER_BUTTON_START, false, "27"},
-                        Case{SDL_CONTROLLER_BUTTON_BACK, false, "0:60"},
-                        Case{SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, false, "0:61"},
-                        Case{SDL_CONTROLLER_BUTTON_GUIDE, false, "-"},
-                        Case{SDL_CONTROLLER_BUTTON_A, true, "121"}, Case{SDL_CONTROLLER_BUTTON_B, true, "110"},
-                        Case{SDL_CONTROLLER_BUTTON_DPAD_LEFT, true, "48"},
-                        Case{SDL_CONTROLLER_BUTTON_DPAD_UP, true, "49"},
-                        Case{SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true, "50"},
-                        Case{SDL_CONTROLLER_BUTTON_DPAD_DOWN, true, "51"},
-                        Case{SDL_CONTROLLER_BUTTON_X, true, "9"}}) {
+  for (const Case& c :
+       {Case{SDL_CONTROLLER_BUTTON_A, false, "32"}, Case{SDL_CONTROLLER_BUTTON_B, false, "13"},
+        Case{SDL_CONTROLLER_BUTTON_X, false, "9"}, Case{SDL_CONTROLLER_BUTTON_Y, false, "0:59"},
+        Case{SDL_CONTROLLER_BUTTON_START, false, "27"}, Case{SDL_CONTROLLER_BUTTON_BACK, false, "0:60"},
+        Case{SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, false, "0:61"}, Case{SDL_CONTROLLER_BUTTON_GUIDE, false, "-"},
+        Case{SDL_CONTROLLER_BUTTON_A, true, "121"}, Case{SDL_CONTROLLER_BUTTON_B, true, "110"},
+        Case{SDL_CONTROLLER_BUTTON_DPAD_LEFT, true, "48"}, Case{SDL_CONTROLLER_BUTTON_DPAD_UP, true, "49"},
+        Case{SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true, "50"}, Case{SDL_CONTROLLER_BUTTON_DPAD_DOWN, true, "51"},
+        Case{SDL_CONTROLLER_BUTTON_X, true, "9"}}) {
     SCOPED_TRACE(std::to_string(c.button) + (c.shifted ? " with the shoulder" : ""));
     EXPECT_EQ(name(Gamepads::buttonKey(c.button, c.shifted)), c.key);
   }

@@ -18,17 +18,16 @@ int lit(const std::vector<uint8_t>& page) {
 }
 
 TEST(GfxFonts, GlyphIndexMapping) {
-  const std::pair<char, int> cases[] = {
-      {'a', 0},  {'A', 0},  {'z', 25}, {'Z', 25}, {'0', 26}, {'9', 35}, {'?', 36}, {'!', 37},
-      {'/', 38}, {'-', 39}, {'+', 40}, {'*', 41}, {':', 42}, {',', 43}, {'.', 44}, {' ', -1},
-      {'#', -1}, {'@', -1}, {'[', -1}, {'`', -1}, {'{', -1}, {'"', -1}};
+  const std::pair<char, int> cases[] = {{'a', 0},  {'A', 0},  {'z', 25}, {'Z', 25}, {'0', 26}, {'9', 35},
+                                        {'?', 36}, {'!', 37}, {'/', 38}, {'-', 39}, {'+', 40}, {'*', 41},
+                                        {':', 42}, {',', 43}, {'.', 44}, {' ', -1}, {'#', -1}, {'@', -1},
+                                        {'[', -1}, {'`', -1}, {'{', -1}, {'"', -1}};
   for (const auto& [c, index] : cases) EXPECT_EQ(glyphIndex(static_cast<uint8_t>(c)), index) << c;
   for (int c = 128; c < 256; ++c) EXPECT_EQ(glyphIndex(static_cast<uint8_t>(c)), -1) << c;
 }
 
 TEST(GfxFonts, SmallFontHoldsItsCharactersWellFormed) {
-  const std::string characters =
-      " !\"$%&()*+,-./0123456789:;=?ABCDEFGHIJKLMNOPQRSTUVWXYZ^abcdefghijklmnopqrstuvwxyz";
+  const std::string characters = " !\"$%&()*+,-./0123456789:;=?ABCDEFGHIJKLMNOPQRSTUVWXYZ^abcdefghijklmnopqrstuvwxyz";
   ASSERT_EQ(characters.size(), 81u);
   for (int c = 0; c < 256; ++c) {
     const std::string_view glyph = smallFontGlyph(static_cast<uint8_t>(c));
@@ -95,9 +94,9 @@ int penAfter(const std::string& text, int16_t x, int16_t y, int16_t& penY) {
 
 TEST(GfxFonts, SmallTextAdvances) {
   const std::pair<std::string, int> cases[] = {
-      {" ", 4},   {".", 2},   {"i", 2},   {"l", 2},    {"M", 6},     {"W", 6},   {"m", 6},
-      {"w", 6},   {"&", 6},   {"+", 6},   {"ab", 10},  {"a#", 10},   {"a##", 15}, {"i#", 4},
-      {"#", 4},   {"##", 8},  {"#i", 6},  {"\x80", 4}, {"A b", 14},
+      {" ", 4}, {".", 2},  {"i", 2},  {"l", 2},    {"M", 6},    {"W", 6},    {"m", 6},
+      {"w", 6}, {"&", 6},  {"+", 6},  {"ab", 10},  {"a#", 10},  {"a##", 15}, {"i#", 4},
+      {"#", 4}, {"##", 8}, {"#i", 6}, {"\x80", 4}, {"A b", 14},
   };
   for (const auto& [text, advance] : cases) {
     int16_t penY = 0;
@@ -158,7 +157,7 @@ class GfxBigText : public testing::Test {
       GlyphSprites[i] = sprites_[i].data();
     }
     sprites_[0][23 + SPRITE_SIZE * 23] = 230;
-    sprites_[0][5 + SPRITE_SIZE * 5] = 250;  // wraps past 255 in colour set 2
+    sprites_[0][5 + SPRITE_SIZE * 5] = 250;   // wraps past 255 in colour set 2
     sprites_[0][24 + SPRITE_SIZE * 0] = 227;  // beyond the 24 x 24 cell
     sprites_[0][0 + SPRITE_SIZE * 24] = 227;
   }

@@ -38,13 +38,11 @@ TEST_F(GfxPages, StandardPageColours) {
     uint8_t colour;
   };
   const Case cases[] = {
-      {0, 0, 0},       {319, 199, 199}, {100, 10, 10},   {24, 100, 100},  {295, 100, 100},
-      {100, 171, 171}, {100, 100, 129}, {26, 21, 50},    {293, 169, 198}, {25, 20, 100},
-      {294, 170, 50},  {25, 120, 0},    {294, 120, 0},   {160, 20, 100},  {160, 170, 50},
-      {60, 24, 231},   {240, 24, 231},  {260, 24, 53},
+      {0, 0, 0},       {319, 199, 199}, {100, 10, 10},   {24, 100, 100}, {295, 100, 100}, {100, 171, 171},
+      {100, 100, 129}, {26, 21, 50},    {293, 169, 198}, {25, 20, 100},  {294, 170, 50},  {25, 120, 0},
+      {294, 120, 0},   {160, 20, 100},  {160, 170, 50},  {60, 24, 231},  {240, 24, 231},  {260, 24, 53},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(getPixel(c.x, c.y, BackBuffer), c.colour) << c.x << "," << c.y;
+  for (const Case& c : cases) EXPECT_EQ(getPixel(c.x, c.y, BackBuffer), c.colour) << c.x << "," << c.y;
   EXPECT_TRUE(std::equal(BackBuffer, BackBuffer + PAGE_BYTES, VIDEO_PAGE)) << "copied to the screen";
 }
 

@@ -2,20 +2,19 @@
 // records carry their own numbers.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
-#include "temp_dir.h"
 #include "gfx/palette.h"
 #include "gfx/picture.h"
 #include "gfx/screen.h"
+#include "temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -101,14 +100,12 @@ TEST_F(GfxPicture, RecordsFillTheBanksInTheirOrder) {
 }
 
 TEST_F(GfxPicture, MissingFileStopsWithItsDosError) {
-  EXPECT_EXIT(loadPictureFile(), testing::ExitedWithCode(2),
-              "^Runtime error 002 at loadPictureFile\\.");
+  EXPECT_EXIT(loadPictureFile(), testing::ExitedWithCode(2), "^Runtime error 002 at loadPictureFile\\.");
 }
 
 TEST_F(GfxPicture, ShortFileStopsAtTheLastRead) {
   writePicture(PICTURE_RECORDS - 1, SPRITE_BYTES - 1);  // 152 records and most of one more
-  EXPECT_EXIT(loadPictureFile(), testing::ExitedWithCode(100),
-              "^Runtime error 100 at loadPictureFile\\.");
+  EXPECT_EXIT(loadPictureFile(), testing::ExitedWithCode(100), "^Runtime error 100 at loadPictureFile\\.");
 }
 
 }  // namespace

@@ -25,8 +25,7 @@ class GuardedPage {
     auto intact = [](auto first, auto last) {
       return std::all_of(first, last, [](uint8_t b) { return b == GUARD_BYTE; });
     };
-    return intact(bytes_.begin(), bytes_.begin() + GUARD) &&
-           intact(bytes_.end() - GUARD, bytes_.end());
+    return intact(bytes_.begin(), bytes_.begin() + GUARD) && intact(bytes_.end() - GUARD, bytes_.end());
   }
   int count(uint8_t colour) { return static_cast<int>(std::count(page(), page() + PAGE_BYTES, colour)); }
 
@@ -49,8 +48,8 @@ TEST(GfxScreen, ModesSwitchTheDisplay) {
 
 TEST(GfxScreen, RowTableAddressingRunsOnIntoNeighbouringRows) {
   GuardedPage p(0);
-  putPixel(320, 0, 7, p.page());   // past the end of row 0: first pixel of row 1
-  putPixel(-1, 2, 8, p.page());    // before the start of row 2: last pixel of row 1
+  putPixel(320, 0, 7, p.page());  // past the end of row 0: first pixel of row 1
+  putPixel(-1, 2, 8, p.page());   // before the start of row 2: last pixel of row 1
   putPixel(319, 199, 9, p.page());
   EXPECT_EQ(p.page()[320], 7);
   EXPECT_EQ(p.page()[639], 8);
@@ -62,7 +61,7 @@ TEST(GfxScreen, RowTableAddressingRunsOnIntoNeighbouringRows) {
 
 TEST(GfxScreen, PixelsOutsideThePageAreIgnoredAndReadAsZero) {
   GuardedPage p(3);
-  const int16_t outside[][2] = {{0, -1},     {0, 200},     {-1, 0},    {320, 199},
+  const int16_t outside[][2] = {{0, -1},      {0, 200},    {-1, 0},      {320, 199},
                                 {32767, 199}, {-32768, 0}, {100, 32767}, {100, -32768}};
   for (const auto& xy : outside) {
     putPixel(xy[0], xy[1], 200, p.page());
@@ -79,11 +78,11 @@ TEST(GfxScreen, FillSpanStaysInsideThePage) {
   };
   const Case cases[] = {
       {25, 20, 270, 20 * 320 + 25, 270},
-      {300, 5, 40, 5 * 320 + 300, 40},        // runs on into row 6
-      {310, 199, 100, 63990, 10},             // cut at the end of the page
-      {-10, 0, 15, 0, 5},                     // cut at the start
-      {0, -1, 330, 0, 10},                    // starts a row before the page
-      {0, -300, 32767, 0, 0},                 // wholly before the page
+      {300, 5, 40, 5 * 320 + 300, 40},  // runs on into row 6
+      {310, 199, 100, 63990, 10},       // cut at the end of the page
+      {-10, 0, 15, 0, 5},               // cut at the start
+      {0, -1, 330, 0, 10},              // starts a row before the page
+      {0, -300, 32767, 0, 0},           // wholly before the page
       {10, 10, 0, 0, 0},
       {10, 10, -5, 0, 0},
   };
@@ -145,11 +144,11 @@ TEST(GfxScreen, FrameEdgesAndDegenerateRectangles) {
   };
   const Case cases[] = {
       {10, 10, 20, 15, 2 * 11 + 2 * 4, 0},  // corners belong to top and bottom only
-      {10, 10, 20, 10, 0, 11},               // y1 = y2: the row twice, no sides
-      {10, 10, 20, 11, 22, 0},               // y2 = y1 + 1: no side pixels
-      {20, 10, 10, 15, 8, 0},                // x1 > x2: sides only
-      {10, 10, 10, 15, 2, 4},                // x1 = x2: the column twice between the ends
-      {10, 15, 20, 10, 22, 0},               // y1 > y2: top and bottom, no sides
+      {10, 10, 20, 10, 0, 11},              // y1 = y2: the row twice, no sides
+      {10, 10, 20, 11, 22, 0},              // y2 = y1 + 1: no side pixels
+      {20, 10, 10, 15, 8, 0},               // x1 > x2: sides only
+      {10, 10, 10, 15, 2, 4},               // x1 = x2: the column twice between the ends
+      {10, 15, 20, 10, 22, 0},              // y1 > y2: top and bottom, no sides
   };
   for (const Case& c : cases) {
     GuardedPage p(150);
@@ -202,8 +201,7 @@ TEST(GfxScreen, DiscsHaveTheirProfileShapes) {
       }
       total += width;
     }
-    EXPECT_EQ(static_cast<int>(std::count(BackBuffer, BackBuffer + PAGE_BYTES, 9)), total)
-        << "size " << c.size;
+    EXPECT_EQ(static_cast<int>(std::count(BackBuffer, BackBuffer + PAGE_BYTES, 9)), total) << "size " << c.size;
   }
 }
 

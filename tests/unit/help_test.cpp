@@ -108,17 +108,17 @@ TEST_P(HelpScrollTest, StepsBySpeedWithinTheText) {
   EXPECT_EQ(scrolledPosition(c.from, c.key, c.speed), c.to);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, HelpScrollTest,
-    testing::Values(ScrollCase{0, 80, SPEED_NORMAL, 3}, ScrollCase{0, '2', SPEED_FAST, 5},
-                    ScrollCase{0, 80, SPEED_TURBO, 7}, ScrollCase{441, 80, SPEED_NORMAL, 443},
-                    ScrollCase{443, '2', SPEED_TURBO, 443}, ScrollCase{443, 72, SPEED_NORMAL, 440},
-                    ScrollCase{2, '8', SPEED_NORMAL, 0}, ScrollCase{0, 72, SPEED_NORMAL, 0},
-                    ScrollCase{100, 72, SPEED_TURBO, 93}, ScrollCase{100, 27, SPEED_NORMAL, 100},
-                    ScrollCase{100, 'P' + 32, SPEED_NORMAL, 100}),
-    [](const testing::TestParamInfo<ScrollCase>& i) {
-      return "From" + std::to_string(i.param.from) + "_" + keyName(i.param.key) + "_" + speedName(i.param.speed);
-    });
+INSTANTIATE_TEST_SUITE_P(Table, HelpScrollTest,
+                         testing::Values(ScrollCase{0, 80, SPEED_NORMAL, 3}, ScrollCase{0, '2', SPEED_FAST, 5},
+                                         ScrollCase{0, 80, SPEED_TURBO, 7}, ScrollCase{441, 80, SPEED_NORMAL, 443},
+                                         ScrollCase{443, '2', SPEED_TURBO, 443}, ScrollCase{443, 72, SPEED_NORMAL, 440},
+                                         ScrollCase{2, '8', SPEED_NORMAL, 0}, ScrollCase{0, 72, SPEED_NORMAL, 0},
+                                         ScrollCase{100, 72, SPEED_TURBO, 93}, ScrollCase{100, 27, SPEED_NORMAL, 100},
+                                         ScrollCase{100, 'P' + 32, SPEED_NORMAL, 100}),
+                         [](const testing::TestParamInfo<ScrollCase>& i) {
+                           return "From" + std::to_string(i.param.from) + "_" + keyName(i.param.key) + "_" +
+                                  speedName(i.param.speed);
+                         });
 
 TEST(HelpScroll, GoingBackUpFromTheBottomPassesTwo) {
   int16_t pos = scrolledPosition(441, 80, SPEED_NORMAL);
@@ -157,11 +157,9 @@ INSTANTIATE_TEST_SUITE_P(
     Table, HelpClickTest,
     testing::Values(ClickCase{285, 55, 1, 27}, ClickCase{280, 51, 1, 27}, ClickCase{294, 61, 3, 27},
                     ClickCase{285, 64, 1, 56}, ClickCase{285, 74, 1, 56}, ClickCase{285, 157, 1, 50},
-                    ClickCase{285, 158, 1, 50}, ClickCase{285, 169, 1, 50},
-                    ClickCase{279, 55, 1, NO_KEY}, ClickCase{295, 55, 1, NO_KEY},
-                    ClickCase{285, 55, 2, NO_KEY}, ClickCase{285, 55, 0, NO_KEY},
-                    ClickCase{285, 62, 1, NO_KEY}, ClickCase{285, 100, 1, NO_KEY},
-                    ClickCase{285, 170, 1, NO_KEY}),
+                    ClickCase{285, 158, 1, 50}, ClickCase{285, 169, 1, 50}, ClickCase{279, 55, 1, NO_KEY},
+                    ClickCase{295, 55, 1, NO_KEY}, ClickCase{285, 55, 2, NO_KEY}, ClickCase{285, 55, 0, NO_KEY},
+                    ClickCase{285, 62, 1, NO_KEY}, ClickCase{285, 100, 1, NO_KEY}, ClickCase{285, 170, 1, NO_KEY}),
     [](const testing::TestParamInfo<ClickCase>& i) {
       return "At" + std::to_string(i.param.x) + "x" + std::to_string(i.param.y) + "Buttons" +
              std::to_string(i.param.buttons);

@@ -1,13 +1,11 @@
 // The module writer of tools/make_mod and the tune it writes: the bytes read
 // back field by field, and the modules played by two independent players.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
-
-#include "temp_dir.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,6 +14,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "temp_dir.h"
 
 #if __has_include(<xmp.h>)
 #include <xmp.h>

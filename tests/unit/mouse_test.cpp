@@ -1,8 +1,9 @@
 // The mouse layer over the driver: driver units to screen pixels on both
 // axes, the ranges it sends, the left button, and life without a driver.
+#include "help/mouse.h"
+
 #include <gtest/gtest.h>
 
-#include "help/mouse.h"
 #include "platform/machine.h"
 
 namespace {

@@ -2,17 +2,16 @@
 // record files.
 #include <gtest/gtest.h>
 
-#include "temp_dir.h"
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/runtime_files.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -35,9 +34,7 @@ class PlatformFiles : public testing::Test {
     fs::remove_all(root_);
   }
   std::string driveC() const { return (root_ / "drive_c").string(); }
-  void put(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-  }
+  void put(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
   std::string get(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
@@ -154,8 +151,9 @@ TEST_F(PlatformFiles, HostErrorsBecomeDosErrorNumbers) {
 
 TEST_F(PlatformFiles, TextLinesEndWithCrLfOrLfAndCtrlZEndsTheFile) {
   std::string longLine(300, 'w');
-  put(root_ / "cwd" / "words.w3",
-      "cat\r\ndog\nowl\r\r\n" + std::string(255, 'x') + "\r\n" + longLine + "\r\nlast\x1a" "after\r\n");
+  put(root_ / "cwd" / "words.w3", "cat\r\ndog\nowl\r\r\n" + std::string(255, 'x') + "\r\n" + longLine +
+                                      "\r\nlast\x1a"
+                                      "after\r\n");
   TextFile t;
   ASSERT_EQ(t.openRead("WORDS.W3"), 0);
   std::vector<std::string> lines;
@@ -165,8 +163,7 @@ TEST_F(PlatformFiles, TextLinesEndWithCrLfOrLfAndCtrlZEndsTheFile) {
     ASSERT_EQ(t.readLine(line), 0);
     lines.push_back(line);
   }
-  std::vector<std::string> expected = {"cat", "dog", "owl\r", std::string(255, 'x'),
-                                       std::string(255, 'w'), "last"};
+  std::vector<std::string> expected = {"cat", "dog", "owl\r", std::string(255, 'x'), std::string(255, 'w'), "last"};
   EXPECT_EQ(lines, expected);
   std::string past = "junk";
   EXPECT_EQ(t.readLine(past), 0);

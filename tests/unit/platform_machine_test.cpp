@@ -22,9 +22,9 @@ void drainKeys() {
 
 TEST(PlatformClock, RetraceStartsAreExact) {
   EXPECT_EQ(host::retraceStart(0), 0);
-  EXPECT_EQ(host::retraceStart(1), 14268184);        // floor(1e12 / 70086)
+  EXPECT_EQ(host::retraceStart(1), 14268184);  // floor(1e12 / 70086)
   EXPECT_EQ(host::retraceStart(2), 28536369);
-  EXPECT_EQ(host::retraceStart(70086), 1000000000000);  // 70.086 a second
+  EXPECT_EQ(host::retraceStart(70086), 1000000000000);                    // 70.086 a second
   EXPECT_EQ(host::retraceStart(70086LL * 1000000), 1000000000000000000);  // no overflow
   for (int64_t n : {0LL, 1LL, 2LL, 12345LL, 70085LL, 70086LL, 1000000007LL}) {
     Nanos t = host::retraceStart(n);
@@ -132,11 +132,13 @@ TEST(PlatformConsole, TextColoursGoThroughTheAttributeMap) {
   hostSetDac(63, 20, 40, 60);
   hostSetDac(15, 1, 2, 3);  // not the entry bright white shows
   host::state().textAttribute = 0x0F;
-  hostConsoleWriteLine("\xDB" "A");  // a full block, then a letter
+  hostConsoleWriteLine(
+      "\xDB"
+      "A");                                                // a full block, then a letter
   const uint32_t background = 0x204182, white = 0x51A2F3;  // 6-bit to 8-bit, rounded
   EXPECT_EQ(pixel(3, 8), white);
-  EXPECT_EQ(pixel(8, 8), white);            // the block runs on into the ninth column
-  EXPECT_EQ(pixel(9 + 8, 8), background);   // a letter's ninth column is background
+  EXPECT_EQ(pixel(8, 8), white);           // the block runs on into the ninth column
+  EXPECT_EQ(pixel(9 + 8, 8), background);  // a letter's ninth column is background
   EXPECT_EQ(pixel(5 * 9 + 4, 20), background);
 
   host::state().textAttribute = 0x16;  // brown on blue: DAC 20 on DAC 1
@@ -155,9 +157,8 @@ TEST(PlatformDisplay, GraphicsModeShowsThePageThroughTheDac) {
   uint8_t r, g, b;
   struct Entry {
     int index, r, g, b;
-  } defaults[] = {{0, 0, 0, 0}, {6, 42, 21, 0}, {15, 63, 63, 63}, {16, 0, 0, 0}, {31, 63, 63, 63},
-                  {32, 0, 0, 63}, {40, 63, 0, 0}, {104, 0, 0, 28}, {247, 11, 12, 16}, {248, 0, 0, 0},
-                  {255, 0, 0, 0}};
+  } defaults[] = {{0, 0, 0, 0},   {6, 42, 21, 0},  {15, 63, 63, 63},  {16, 0, 0, 0},  {31, 63, 63, 63}, {32, 0, 0, 63},
+                  {40, 63, 0, 0}, {104, 0, 0, 28}, {247, 11, 12, 16}, {248, 0, 0, 0}, {255, 0, 0, 0}};
   for (const auto& e : defaults) {
     hostGetDac(static_cast<uint8_t>(e.index), r, g, b);
     EXPECT_EQ((std::vector<int>{r, g, b}), (std::vector<int>{e.r, e.g, e.b})) << e.index;
@@ -196,9 +197,11 @@ TEST(PlatformMouse, DriverFunctions) {
   struct Case {
     int x, y, buttons;
     uint16_t cx, dx, bx;
-  } afterReset[] = {{0, 0, 0, 0, 0, 0},         {319, 99, 1, 638, 198, 1},
+  } afterReset[] = {{0, 0, 0, 0, 0, 0},
+                    {319, 99, 1, 638, 198, 1},
                     {319, 199, 3, 638, 199, 3},  // y clamped to the reset range 0..199
-                    {100, 50, 2, 200, 100, 2},  {160, 0, 7, 320, 0, 3}};
+                    {100, 50, 2, 200, 100, 2},
+                    {160, 0, 7, 320, 0, 3}};
   for (const auto& c : afterReset) {
     s.mouseX = c.x;
     s.mouseY = c.y;

@@ -37,11 +37,10 @@ TEST_P(HostOptions, ParseAsDocumented) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HostOptions,
-    testing::Values(
-        OptionCase{"GameSwitchesAreNotTheHosts", {"-f", "-df", "-s", "x", "-", "--"}, true, ""},
-        OptionCase{"AFlag", {"-f", "--version"}, true, "version="},
-        OptionCase{"UnknownOption", {"--fly"}, false, "unknown option --fly"},
-        OptionCase{"AFlagTakesNoValue", {"--help=yes"}, false, "--help takes no value"}),
+    testing::Values(OptionCase{"GameSwitchesAreNotTheHosts", {"-f", "-df", "-s", "x", "-", "--"}, true, ""},
+                    OptionCase{"AFlag", {"-f", "--version"}, true, "version="},
+                    OptionCase{"UnknownOption", {"--fly"}, false, "unknown option --fly"},
+                    OptionCase{"AFlagTakesNoValue", {"--help=yes"}, false, "--help takes no value"}),
     [](const testing::TestParamInfo<OptionCase>& info) { return std::string(info.param.label); });
 
 TEST(HostOptionsUsage, ListsEveryOption) {

@@ -16,7 +16,8 @@ host::ReplayHeader sampleHeader() {
   h.version = "1.2.3";
   h.seed = 4294967295u;
   h.switches = {"-f", "two words", "", "100%", "\xe9"};
-  h.driveC = {{"zentrova", true, ""}, {"zentrova/a b.cfg", false, std::string("x\0\r\n\xff", 5)},
+  h.driveC = {{"zentrova", true, ""},
+              {"zentrova/a b.cfg", false, std::string("x\0\r\n\xff", 5)},
               {"zentrova/empty", false, ""}};
   return h;
 }
@@ -96,8 +97,7 @@ TEST(ReplayFile, CutDamagedAndForeignFilesReadAsSuch) {
       {"a line after the end", whole + "at 99 key a\n", ReplayProblem::DAMAGED, "after the end"},
       {"a path above drive C", replaced("zentrova/empty", "zentrova/../../x"), ReplayProblem::DAMAGED,
        "leaves drive C"},
-      {"an absolute path", replaced("file zentrova/empty", "file /etc/x"), ReplayProblem::DAMAGED,
-       "leaves drive C"},
+      {"an absolute path", replaced("file zentrova/empty", "file /etc/x"), ReplayProblem::DAMAGED, "leaves drive C"},
       {"odd hex", replaced("78000d0aff", "78000d0af"), ReplayProblem::DAMAGED, "not hex"},
       {"no seed", replaced("# seed 4294967295\n", ""), ReplayProblem::DAMAGED, "header is not complete"},
       {"a typed line", replaced("at 3 key q", "at 3 type qq"), ReplayProblem::DAMAGED, "one event a line"},

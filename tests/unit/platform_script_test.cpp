@@ -2,8 +2,6 @@
 // ways the machine switches off.
 #include <gtest/gtest.h>
 
-#include "temp_dir.h"
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +10,7 @@
 #include "platform/host.h"
 #include "platform/key_script.h"
 #include "platform/machine.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -72,12 +71,13 @@ TEST(PlatformScript, KeyLines) {
 TEST(PlatformScript, OtherEventsAndOrder) {
   std::vector<ScriptEvent> events;
   std::string error;
-  ASSERT_TRUE(host::parseKeyScript("at 9 end\n"
-                                   "at 3 mouse 319 199 both\n"
-                                   "at 3 snap title-1\n"
-                                   "at 0 mouse 0 0 none\n"
-                                   "at 3 close # no more\n",
-                                   events, error))
+  ASSERT_TRUE(
+      host::parseKeyScript("at 9 end\n"
+                           "at 3 mouse 319 199 both\n"
+                           "at 3 snap title-1\n"
+                           "at 0 mouse 0 0 none\n"
+                           "at 3 close # no more\n",
+                           events, error))
       << error;
   ASSERT_EQ(events.size(), 5u);
   EXPECT_EQ(events[0].kind, ScriptEvent::MOUSE);
@@ -95,14 +95,37 @@ TEST(PlatformScript, OtherEventsAndOrder) {
 
 TEST(PlatformScript, BadLinesAreRefusedWithTheirNumber) {
   const char* bad[] = {
-      "key a",                 "at key a",           "at -1 key a",      "at 5x key a",
-      "at 999999999999 key a", "at 5",               "at 5 press a",     "at 5 key",
-      "at 5 key ab",           "at 5 key F13",       "at 5 key a b",     "at 5 key code 0",
-      "at 5 key code 256",     "at 5 key ext",       "at 5 key ext x",   "at 5 type",
-      "at 5 mouse 320 0 left", "at 5 mouse 0 200 left", "at 5 mouse 1 2", "at 5 mouse 1 2 middle",
-      "at 5 snap",             "at 5 snap ../x",     "at 5 snap ..",     "at 5 snap a b",
-      "at 5 close now",        "at 5 end 1",         "at 5 check",       "at 5 check 123456789",
-      "at 5 check xyz",        "at 5 check -1",      "at 5 check 1 2",
+      "key a",
+      "at key a",
+      "at -1 key a",
+      "at 5x key a",
+      "at 999999999999 key a",
+      "at 5",
+      "at 5 press a",
+      "at 5 key",
+      "at 5 key ab",
+      "at 5 key F13",
+      "at 5 key a b",
+      "at 5 key code 0",
+      "at 5 key code 256",
+      "at 5 key ext",
+      "at 5 key ext x",
+      "at 5 type",
+      "at 5 mouse 320 0 left",
+      "at 5 mouse 0 200 left",
+      "at 5 mouse 1 2",
+      "at 5 mouse 1 2 middle",
+      "at 5 snap",
+      "at 5 snap ../x",
+      "at 5 snap ..",
+      "at 5 snap a b",
+      "at 5 close now",
+      "at 5 end 1",
+      "at 5 check",
+      "at 5 check 123456789",
+      "at 5 check xyz",
+      "at 5 check -1",
+      "at 5 check 1 2",
   };
   for (const char* line : bad) {
     std::vector<ScriptEvent> events;
@@ -148,8 +171,8 @@ TEST(PlatformScript, WrittenEventsParseBackTheSame) {
   ASSERT_EQ(back.size(), out.size());
   for (std::size_t i = 0; i < out.size(); ++i) {
     const ScriptEvent &a = out[i], &b = back[i];
-    EXPECT_TRUE(a.retrace == b.retrace && a.kind == b.kind && a.ascii == b.ascii && a.scan == b.scan &&
-                a.x == b.x && a.y == b.y && a.buttons == b.buttons && a.name == b.name && a.check == b.check)
+    EXPECT_TRUE(a.retrace == b.retrace && a.kind == b.kind && a.ascii == b.ascii && a.scan == b.scan && a.x == b.x &&
+                a.y == b.y && a.buttons == b.buttons && a.name == b.name && a.check == b.check)
         << host::formatScriptEvent(a) << " came back as " << host::formatScriptEvent(b);
   }
   EXPECT_EQ(host::formatScriptEvent(out[31]), "at 217 key Space");
@@ -240,13 +263,14 @@ TEST(PlatformVirtualMachineDeathTest, SoundAndMusicCallsAreLogged) {
       },
       testing::ExitedWithCode(0), "");
   std::string log = run.log();
-  std::string expected = "0.000 tone 800\n"
-                         "10.000 tone off\n"
-                         "10.000 tone off\n"
-                         "10.000 music volumes 1 2 3 4\n"
-                         "10.000 music stop\n"
-                         "10.000 music init\n"
-                         "10.000 music play no such.mod 7 14000 0 4 = ";
+  std::string expected =
+      "0.000 tone 800\n"
+      "10.000 tone off\n"
+      "10.000 tone off\n"
+      "10.000 music volumes 1 2 3 4\n"
+      "10.000 music stop\n"
+      "10.000 music init\n"
+      "10.000 music play no such.mod 7 14000 0 4 = ";
   EXPECT_EQ(log.substr(0, expected.size()), expected);
   EXPECT_NE(log.find("music play " + module + " 7 14000 0 4 = 0\n10.000 music play " + module +
                      " 7 14000 0 4 = 2\n10.000 music stop\n10.000 exit 0\n"),
@@ -281,8 +305,7 @@ TEST(PlatformVirtualMachineDeathTest, TextSnapEndAndTimeLimit) {
   EXPECT_NE(quiet.log().find("1600000.000 exit 251"), std::string::npos) << quiet.log();
 
   ScriptRun broken = prepare("broken", "at 1 key a\nat 2 kee b\n");
-  EXPECT_EXIT(startScripted(broken, broken.dir), testing::ExitedWithCode(2),
-              "line 2 \"at 2 kee b\"");
+  EXPECT_EXIT(startScripted(broken, broken.dir), testing::ExitedWithCode(2), "line 2 \"at 2 kee b\"");
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
+#include "platform/port_config.h"
+
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 #include "platform/host_options.h"
-#include "platform/port_config.h"
 #include "platform/window_settings.h"
 #include "temp_dir.h"
 
@@ -86,14 +87,12 @@ TEST_F(PortConfigFile, ABrokenFileIsReportedInOneLineAndLeftAlone) {
     const char* text;
     const char* why;
   };
-  for (const Case& c : {Case{"full_screen = maybe\n", "full_screen takes yes or no"},
-                        Case{"# fine\nwindow_size = 10x10\n", ":3: window_size takes"},
-                        Case{"window_size = 0\n", "window_size takes"},
-                        Case{"scaling = blurry\n", "scaling takes sharp, integer or nearest"},
-                        Case{"music_volume = 101\n", "music_volume takes 0..100"},
-                        Case{"display = -1\n", "display takes"},
-                        Case{"just words\n", ":2: not \"key = value\""},
-                        Case{" = 3\n", "a value without a key"}}) {
+  for (const Case& c :
+       {Case{"full_screen = maybe\n", "full_screen takes yes or no"},
+        Case{"# fine\nwindow_size = 10x10\n", ":3: window_size takes"}, Case{"window_size = 0\n", "window_size takes"},
+        Case{"scaling = blurry\n", "scaling takes sharp, integer or nearest"},
+        Case{"music_volume = 101\n", "music_volume takes 0..100"}, Case{"display = -1\n", "display takes"},
+        Case{"just words\n", ":2: not \"key = value\""}, Case{" = 3\n", "a value without a key"}}) {
     SCOPED_TRACE(c.text);
     write(std::string("scaling = nearest\n") + c.text);
     host::PortConfig config;
@@ -180,13 +179,13 @@ TEST(PortWindowSize, DefaultIsTheLargest43SizeThatFits) {
     const char* aspect;
     int usableW, usableH, width, height;
   };
-  for (const Case& c : {Case{"xvfb 1024x768", "auto", "4:3", 1024, 768, 960, 720},
-                        Case{"laptop with a panel", "auto", "4:3", 1366, 738, 920, 690},
-                        Case{"full hd", "auto", "4:3", 1920, 1050, 1280, 960},
-                        Case{"square pixels", "auto", "square", 1920, 1050, 1600, 1000},
-                        Case{"tiny desktop", "auto", "4:3", 300, 200, 320, 240},
-                        Case{"a scale", "2", "4:3", 1920, 1050, 640, 480},
-                        Case{"a size", "1000x700", "4:3", 800, 600, 1000, 700}}) {
+  for (const Case& c :
+       {Case{"xvfb 1024x768", "auto", "4:3", 1024, 768, 960, 720},
+        Case{"laptop with a panel", "auto", "4:3", 1366, 738, 920, 690},
+        Case{"full hd", "auto", "4:3", 1920, 1050, 1280, 960},
+        Case{"square pixels", "auto", "square", 1920, 1050, 1600, 1000},
+        Case{"tiny desktop", "auto", "4:3", 300, 200, 320, 240}, Case{"a scale", "2", "4:3", 1920, 1050, 640, 480},
+        Case{"a size", "1000x700", "4:3", 800, 600, 1000, 700}}) {
     SCOPED_TRACE(c.label);
     host::PortConfig config;
     ASSERT_EQ(config.set("window_size", c.size, false), "");

@@ -133,7 +133,7 @@ TEST_F(BackdropTest, WaveTablesHoldTheirListedValues) {
     int16_t upper, lower;
   };
   // Whole-number points of both formulas, and the two crests held at 40.
-  const Case cases[] = {{0, 17, 17},    {40, 13, 27},  {120, 27, 40}, {160, 36, 36},
+  const Case cases[] = {{0, 17, 17},   {40, 13, 27},  {120, 27, 40}, {160, 36, 36},
                         {200, 40, 27}, {280, 27, 13}, {319, 17, 16}};
   for (const Case& c : cases) {
     EXPECT_EQ(upperWave[c.i], c.upper) << "upperWave[" << c.i << "]";
@@ -151,9 +151,8 @@ TEST_F(BackdropTest, RowMapScalesOffsetsAroundRow70TruncatingTowardZero) {
     int j, k;
     int16_t row;
   };
-  const Case cases[] = {{20, -20, 50}, {20, 20, 90}, {40, -20, 30}, {40, 20, 110},
-                        {13, -19, 58}, {13, 19, 82}, {0, -20, 70},  {50, -20, 20},
-                        {50, 20, 120}, {1, -19, 70}};
+  const Case cases[] = {{20, -20, 50}, {20, 20, 90}, {40, -20, 30}, {40, 20, 110}, {13, -19, 58},
+                        {13, 19, 82},  {0, -20, 70}, {50, -20, 20}, {50, 20, 120}, {1, -19, 70}};
   for (const Case& c : cases) {
     EXPECT_EQ(rowMap[c.j][c.k + 20], c.row) << "j " << c.j << " k " << c.k;
     EXPECT_EQ(rowMapBelow[c.j][c.k + 20], c.row + 1) << "j " << c.j << " k " << c.k;

@@ -65,10 +65,17 @@ TEST_F(SkyBarsTest, PhaseAndProgressDecideWhatIsDrawn) {
   };
   const std::pair<int, int> none{-1, -1};
   const Case cases[] = {
-      {0, 299, none, none},      {1, 299, {20, 299}, none}, {2, 299, none, none},
-      {3, 299, {20, 299}, {20, 299}}, {4, 299, none, none}, {5, 299, none, {20, 299}},
-      {1, 19, none, none},       {1, 20, {20, 20}, none},   {5, 0, none, none},
-      {5, 1, none, {299, 299}},  {3, 100, {20, 100}, {200, 299}},
+      {0, 299, none, none},
+      {1, 299, {20, 299}, none},
+      {2, 299, none, none},
+      {3, 299, {20, 299}, {20, 299}},
+      {4, 299, none, none},
+      {5, 299, none, {20, 299}},
+      {1, 19, none, none},
+      {1, 20, {20, 20}, none},
+      {5, 0, none, none},
+      {5, 1, none, {299, 299}},
+      {3, 100, {20, 100}, {200, 299}},
   };
   for (const Case& c : cases) {
     setBars(c.phase, c.progress);

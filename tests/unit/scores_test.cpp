@@ -3,14 +3,6 @@
 // the file failures that stop the program, and the rules of name entry.
 #include <gtest/gtest.h>
 
-#include "temp_dir.h"
-#include "unit/case_names.h"
-#include "unit/real_graphics.h"
-
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +10,9 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "game/play_state.h"
@@ -26,6 +21,9 @@
 #include "gfx/picture.h"
 #include "gfx/screen.h"
 #include "scores/high_scores.h"
+#include "temp_dir.h"
+#include "unit/case_names.h"
+#include "unit/real_graphics.h"
 
 namespace fs = std::filesystem;
 
@@ -130,16 +128,26 @@ std::vector<Rec> rank12() {
 const MergeCase MERGE_CASES[] = {
     {"MissingFile", std::nullopt, 50, "ANNA", join({{"ANNA", 50}}, placeholders()), 1, 0},
     {"EmptyFile", std::vector<Rec>{}, 50, "ANNA", {}, 0, 0},
-    {"TieGoesAbove", std::vector<Rec>{{"BOB", 100, -1, 'z'}, {"CAT", 50, -1, 'z'}, {"DAN", 20, -1, 'z'}}, 50,
-     "EVE", {{"BOB", 100, -1, 'z'}, {"EVE", 50}, {"CAT", 50, -1, 'z'}, {"DAN", 20, -1, 'z'}}, 2, 0},
+    {"TieGoesAbove",
+     std::vector<Rec>{{"BOB", 100, -1, 'z'}, {"CAT", 50, -1, 'z'}, {"DAN", 20, -1, 'z'}},
+     50,
+     "EVE",
+     {{"BOB", 100, -1, 'z'}, {"EVE", 50}, {"CAT", 50, -1, 'z'}, {"DAN", 20, -1, 'z'}},
+     2,
+     0},
     {"BelowTheTopTen", twentyFive(), 890, "NEW", rank12(), 0, 12},
     {"ScoreAbove32767", std::vector<Rec>{{"BOB", 100}}, 40000, "MAX", {{"MAX", -25536}, {"BOB", 100}}, 1, 0},
     {"StoredScoreIsSigned", std::vector<Rec>{{"MAX", -25536}}, 100, "LOW", {{"LOW", 100}, {"MAX", -25536}}, 1, 0},
     {"NoPlaceFree", std::vector<Rec>{{"BOB", 100}, {"CAT", 90}}, 80, "EVE", {{"BOB", 100}, {"CAT", 90}}, 0, 0},
     {"EightCharacters", std::vector<Rec>{{"BOB", 100}}, 200, "ABCDEFGH", {{"ABCDEFGH", 200}, {"BOB", 100}}, 1, 0},
     {"EmptyName", std::vector<Rec>{{"X", 10, -1, 'z'}}, 10, "", {{"", 10}, {"X", 10, -1, 'z'}}, 1, 0},
-    {"BadLengthByte", std::vector<Rec>{{"LONGNAME", 500, 200}, {"BOB", 100}}, 300, "NEW",
-     {{"LONGNAME", 500, 200}, {"NEW", 300}, {"BOB", 100}}, 2, 0},
+    {"BadLengthByte",
+     std::vector<Rec>{{"LONGNAME", 500, 200}, {"BOB", 100}},
+     300,
+     "NEW",
+     {{"LONGNAME", 500, 200}, {"NEW", 300}, {"BOB", 100}},
+     2,
+     0},
 };
 
 class MergeTest : public ScoresTest, public testing::WithParamInterface<MergeCase> {};
@@ -232,13 +240,12 @@ TEST_P(NameEntryTest, TakesDigitsAndLettersInUpperCase) {
   EXPECT_EQ(std::string(playerName.view()), GetParam().name);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, NameEntryTest,
-    testing::Values(NameCase{{'a', 'b', 8, 'c'}, "AC"}, NameCase{{8, 8, 'x'}, "X"},
-                    NameCase{{' ', '#', NO_KEY, 0, 'Q', 27, '-'}, "Q"},
-                    NameCase{{'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I'}, "ABCDEFGH"},
-                    NameCase{{'1', 'z', 13}, "1Z"}, NameCase{{13}, ""}),
-    [](const testing::TestParamInfo<NameCase>& i) { return "Gives" + namePart(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, NameEntryTest,
+                         testing::Values(NameCase{{'a', 'b', 8, 'c'}, "AC"}, NameCase{{8, 8, 'x'}, "X"},
+                                         NameCase{{' ', '#', NO_KEY, 0, 'Q', 27, '-'}, "Q"},
+                                         NameCase{{'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I'}, "ABCDEFGH"},
+                                         NameCase{{'1', 'z', 13}, "1Z"}, NameCase{{13}, ""}),
+                         [](const testing::TestParamInfo<NameCase>& i) { return "Gives" + namePart(i.param.name); });
 
 TEST_F(NameEntryTest, BackspaceWipesTheCharacterFromTheScreen) {
   auto background = [](int x1, int x2) {
@@ -294,9 +301,7 @@ TEST_F(ScoresTest, ATableThatCannotBeOpenedIsReportedAndKept) {
 // save writes. Stale temporary files of stopped runs go; other files stay.
 TEST_F(ScoresTest, TemporaryFilesAreNewAndNeverWrittenThroughALink) {
   const fs::path outside = drive_ / "outside.txt";
-  {
-    std::ofstream(outside) << "keep me";
-  }
+  { std::ofstream(outside) << "keep me"; }
   writeTop(bytesOf({{"BOB", 100}}));
   const Bytes stale = {1, 2, 3};
   for (const char* name : {"tmp.Ab12Cd", "quorblex.cfg.new~.zz99ZZ"})

@@ -1,10 +1,11 @@
+#include "platform/screenshot.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
-#include "platform/screenshot.h"
 #include "temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -37,8 +38,10 @@ TEST(Screenshot, PicturesGoWhereTheDesktopSays) {
     if (c.userDirs) std::ofstream(home / ".config" / "user-dirs.dirs") << c.userDirs;
     setenv("HOME", h.c_str(), 1);
     unsetenv("XDG_CONFIG_HOME");
-    if (c.pictures) setenv("XDG_PICTURES_DIR", c.pictures, 1);
-    else unsetenv("XDG_PICTURES_DIR");
+    if (c.pictures)
+      setenv("XDG_PICTURES_DIR", c.pictures, 1);
+    else
+      unsetenv("XDG_PICTURES_DIR");
     EXPECT_EQ(host::picturesFolder(), c.expect);
   }
   unsetenv("XDG_PICTURES_DIR");

@@ -1,7 +1,7 @@
 // loadSettings in-process on drive C of a temporary folder, and the music
 // kit's calls. The virtual machine stands behind the host calls; keys are
 // put straight into its keyboard buffer.
-#include <unistd.h>
+#include "shell/settings.h"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +11,15 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
-#include "temp_dir.h"
 #include "base/keyboard.h"
 #include "platform/audio.h"
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "shell/music.h"
-#include "shell/settings.h"
+#include "temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -54,8 +54,8 @@ std::string readAll(const fs::path& path) {
 class Settings : public testing::Test {
  protected:
   void SetUp() override {
-    driveC_ = freshScratchFolder(std::string("settings_") +
-                                 testing::UnitTest::GetInstance()->current_test_info()->name());
+    driveC_ =
+        freshScratchFolder(std::string("settings_") + testing::UnitTest::GetInstance()->current_test_info()->name());
     useDriveC_.emplace(driveC_);
     oldDir_ = fs::current_path();
     fs::current_path(QUORBLEX_DATA_DIR);
@@ -133,8 +133,14 @@ TEST_F(Settings, FirstStartAsksUntilZeroOrOneAndWritesTheAnswer) {
     int16_t music;
     std::string file;
   };
-  for (const Answer& a : {Answer{"x2 \r\x1b" "1" "0", 1, "sound=\r\non\r\n"},
-                          Answer{"Y" "0" "1", 0, "sound=\r\noff\r\n"}}) {
+  for (const Answer& a : {Answer{"x2 \r\x1b"
+                                 "1"
+                                 "0",
+                                 1, "sound=\r\non\r\n"},
+                          Answer{"Y"
+                                 "0"
+                                 "1",
+                                 0, "sound=\r\noff\r\n"}}) {
     SCOPED_TRACE(a.file);
     musicStop();
     fs::remove_all(driveC_ / "zentrova");

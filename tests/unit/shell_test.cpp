@@ -36,18 +36,17 @@ TEST_P(SwitchesTest, LaterSwitchesOverrideEarlierOnes) {
   EXPECT_EQ(playState.soundEffects, c.soundEffects);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, SwitchesTest,
-    testing::Values(SwitchCase{{}, SPEED_NORMAL, 1}, SwitchCase{{"-f"}, SPEED_FAST, 1},
-                    SwitchCase{{"-df"}, SPEED_TURBO, 1}, SwitchCase{{"-f", "-df"}, SPEED_TURBO, 1},
-                    SwitchCase{{"-df", "-f"}, SPEED_FAST, 1}, SwitchCase{{"-s"}, SPEED_NORMAL, 0},
-                    SwitchCase{{"-S", "-F", "-DF", "f", "-ff", ""}, SPEED_NORMAL, 1},
-                    SwitchCase{{"-s", "-df", "x"}, SPEED_TURBO, 0}),
-    [](const testing::TestParamInfo<SwitchCase>& i) {
-      std::string args;
-      for (const std::string& a : i.param.args) args += "_" + namePart(a);
-      return args.empty() ? std::string("NoArgs") : "Args" + args;
-    });
+INSTANTIATE_TEST_SUITE_P(Table, SwitchesTest,
+                         testing::Values(SwitchCase{{}, SPEED_NORMAL, 1}, SwitchCase{{"-f"}, SPEED_FAST, 1},
+                                         SwitchCase{{"-df"}, SPEED_TURBO, 1}, SwitchCase{{"-f", "-df"}, SPEED_TURBO, 1},
+                                         SwitchCase{{"-df", "-f"}, SPEED_FAST, 1}, SwitchCase{{"-s"}, SPEED_NORMAL, 0},
+                                         SwitchCase{{"-S", "-F", "-DF", "f", "-ff", ""}, SPEED_NORMAL, 1},
+                                         SwitchCase{{"-s", "-df", "x"}, SPEED_TURBO, 0}),
+                         [](const testing::TestParamInfo<SwitchCase>& i) {
+                           std::string args;
+                           for (const std::string& a : i.param.args) args += "_" + namePart(a);
+                           return args.empty() ? std::string("NoArgs") : "Args" + args;
+                         });
 
 TEST(Keyboard, PollKeyTakesOneKeyAndExtendedKeysAsTheirScanCode) {
   flushKeys();
@@ -93,15 +92,12 @@ TEST_P(DirectionKeysTest, SetTheHeroDirection) {
 // with Num Lock off, and the characters that share those codes act the same.
 INSTANTIATE_TEST_SUITE_P(
     Table, DirectionKeysTest,
-    testing::Values(DirectionCase{'1', DIR_DOWN_LEFT}, DirectionCase{79, DIR_DOWN_LEFT},
-                    DirectionCase{'2', DIR_DOWN}, DirectionCase{80, DIR_DOWN},
-                    DirectionCase{'3', DIR_DOWN_RIGHT}, DirectionCase{81, DIR_DOWN_RIGHT},
-                    DirectionCase{'4', DIR_LEFT}, DirectionCase{75, DIR_LEFT},
-                    DirectionCase{'6', DIR_RIGHT}, DirectionCase{77, DIR_RIGHT},
-                    DirectionCase{'7', DIR_UP_LEFT}, DirectionCase{71, DIR_UP_LEFT},
-                    DirectionCase{'8', DIR_UP}, DirectionCase{'H', DIR_UP},
-                    DirectionCase{'9', DIR_UP_RIGHT}, DirectionCase{73, DIR_UP_RIGHT},
-                    DirectionCase{13, DIR_STOP}),
+    testing::Values(DirectionCase{'1', DIR_DOWN_LEFT}, DirectionCase{79, DIR_DOWN_LEFT}, DirectionCase{'2', DIR_DOWN},
+                    DirectionCase{80, DIR_DOWN}, DirectionCase{'3', DIR_DOWN_RIGHT}, DirectionCase{81, DIR_DOWN_RIGHT},
+                    DirectionCase{'4', DIR_LEFT}, DirectionCase{75, DIR_LEFT}, DirectionCase{'6', DIR_RIGHT},
+                    DirectionCase{77, DIR_RIGHT}, DirectionCase{'7', DIR_UP_LEFT}, DirectionCase{71, DIR_UP_LEFT},
+                    DirectionCase{'8', DIR_UP}, DirectionCase{'H', DIR_UP}, DirectionCase{'9', DIR_UP_RIGHT},
+                    DirectionCase{73, DIR_UP_RIGHT}, DirectionCase{13, DIR_STOP}),
     [](const testing::TestParamInfo<DirectionCase>& i) { return "Key" + keyName(i.param.key); });
 
 TEST(DispatchKey, TabDashesAndOtherKeysDoNothing) {

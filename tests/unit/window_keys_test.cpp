@@ -1,13 +1,13 @@
 // The window's key events and typed text as the key codes the game reads:
 // each press exactly one code, whether it comes from the key event or from
 // the text the layout makes.
+#include "platform/window_keys.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "platform/window_keys.h"
 
 namespace {
 
@@ -54,11 +54,11 @@ TEST(WindowKeys, EachPressGivesOneCode) {
   const Case cases[] = {
       {"letter as typed", {key(SDL_SCANCODE_A, SDLK_a), text("a")}, {ord('a')}},
       {"shifted letter", {key(SDL_SCANCODE_A, SDLK_a, KMOD_LSHIFT), text("A")}, {ord('A')}},
-      {"auto-repeat", {key(SDL_SCANCODE_H, SDLK_h), text("h"), key(SDL_SCANCODE_H, SDLK_h), text("h")},
+      {"auto-repeat",
+       {key(SDL_SCANCODE_H, SDLK_h), text("h"), key(SDL_SCANCODE_H, SDLK_h), text("h")},
        {ord('h'), ord('h')}},
       {"layout decides: the Q place types a on AZERTY", {key(SDL_SCANCODE_Q, SDLK_a), text("a")}, {ord('a')}},
-      {"punctuation that shares a scan code", {key(SDL_SCANCODE_SEMICOLON, SDLK_SEMICOLON), text(";")},
-       {ord(';')}},
+      {"punctuation that shares a scan code", {key(SDL_SCANCODE_SEMICOLON, SDLK_SEMICOLON), text(";")}, {ord(';')}},
       {"space from its key, not its text", {key(SDL_SCANCODE_SPACE, SDLK_SPACE), text(" ")}, {ord(32)}},
       {"enter", {key(SDL_SCANCODE_RETURN, SDLK_RETURN)}, {ord(13)}},
       {"keypad enter", {key(SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER)}, {ord(13)}},
@@ -77,24 +77,23 @@ TEST(WindowKeys, EachPressGivesOneCode) {
        {ext(59), ext(68), ext(133), ext(134), ext(59)}},
       {"cursor keys",
        {key(SDL_SCANCODE_UP, SDLK_UP), key(SDL_SCANCODE_DOWN, SDLK_DOWN), key(SDL_SCANCODE_LEFT, SDLK_LEFT),
-        key(SDL_SCANCODE_RIGHT, SDLK_RIGHT), key(SDL_SCANCODE_HOME, SDLK_HOME),
-        key(SDL_SCANCODE_END, SDLK_END), key(SDL_SCANCODE_PAGEUP, SDLK_PAGEUP),
-        key(SDL_SCANCODE_PAGEDOWN, SDLK_PAGEDOWN), key(SDL_SCANCODE_INSERT, SDLK_INSERT),
-        key(SDL_SCANCODE_DELETE, SDLK_DELETE)},
+        key(SDL_SCANCODE_RIGHT, SDLK_RIGHT), key(SDL_SCANCODE_HOME, SDLK_HOME), key(SDL_SCANCODE_END, SDLK_END),
+        key(SDL_SCANCODE_PAGEUP, SDLK_PAGEUP), key(SDL_SCANCODE_PAGEDOWN, SDLK_PAGEDOWN),
+        key(SDL_SCANCODE_INSERT, SDLK_INSERT), key(SDL_SCANCODE_DELETE, SDLK_DELETE)},
        {ext(72), ext(80), ext(75), ext(77), ext(71), ext(79), ext(73), ext(81), ext(82), ext(83)}},
       {"keypad, num lock off",
-       {key(SDL_SCANCODE_KP_8, SDLK_KP_8), key(SDL_SCANCODE_KP_1, SDLK_KP_1),
-        key(SDL_SCANCODE_KP_5, SDLK_KP_5), key(SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD)},
+       {key(SDL_SCANCODE_KP_8, SDLK_KP_8), key(SDL_SCANCODE_KP_1, SDLK_KP_1), key(SDL_SCANCODE_KP_5, SDLK_KP_5),
+        key(SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD)},
        {ext(72), ext(79), ext(76), ext(83)}},
       {"keypad, num lock on",
-       {key(SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM), text("8"), key(SDL_SCANCODE_KP_5, SDLK_KP_5, KMOD_NUM),
-        text("5")},
+       {key(SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM), text("8"), key(SDL_SCANCODE_KP_5, SDLK_KP_5, KMOD_NUM), text("5")},
        {ord('8'), ord('5')}},
       {"alt+letters by layout",
        {key(SDL_SCANCODE_Q, SDLK_q, KMOD_LALT), text("q"), key(SDL_SCANCODE_M, SDLK_m, KMOD_LALT),
         key(SDL_SCANCODE_A, SDLK_a, KMOD_LALT), key(SDL_SCANCODE_Z, SDLK_z, KMOD_LALT)},
        {ext(16), ext(50), ext(30), ext(44)}},
-      {"alt+digits", {key(SDL_SCANCODE_1, SDLK_1, KMOD_LALT), key(SDL_SCANCODE_0, SDLK_0, KMOD_LALT)},
+      {"alt+digits",
+       {key(SDL_SCANCODE_1, SDLK_1, KMOD_LALT), key(SDL_SCANCODE_0, SDLK_0, KMOD_LALT)},
        {ext(120), ext(129)}},
       {"AltGr types its character", {key(SDL_SCANCODE_Q, SDLK_q, KMOD_RALT), text("@")}, {ord('@')}},
       {"accented letter in code page 437", {key(SDL_SCANCODE_2, SDLK_2), text("\xC3\xA9")}, {ord(0x82)}},
@@ -113,8 +112,8 @@ TEST(WindowKeys, EachPressGivesOneCode) {
 
 TEST(WindowKeys, AltEnterTogglesFullScreenAndIsNoKey) {
   int toggles = 0;
-  auto got = run({key(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT),
-                  key(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_RALT), key(SDL_SCANCODE_RETURN, SDLK_RETURN)},
+  auto got = run({key(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT), key(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_RALT),
+                  key(SDL_SCANCODE_RETURN, SDLK_RETURN)},
                  &toggles);
   EXPECT_EQ(toggles, 2);
   EXPECT_EQ(got, std::vector<Code>{ord(13)});

@@ -1,6 +1,8 @@
 // Where the picture goes in the window and how it is scaled there: the area
 // for each scaling and aspect, the pointer's pixel under high DPI, and the
 // one-pass scaler against a plain two-step drawing of the same look.
+#include "platform/window_view.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "platform/picture_scaler.h"
-#include "platform/window_view.h"
 
 namespace {
 
@@ -19,8 +20,7 @@ using host::PictureScaler;
 using host::Scaling;
 
 std::string describe(const PictureRect& r) {
-  return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.w) + "x" +
-         std::to_string(r.h);
+  return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.w) + "x" + std::to_string(r.h);
 }
 
 TEST(WindowView, PictureAreaForEachScalingAndAspect) {
@@ -33,7 +33,7 @@ TEST(WindowView, PictureAreaForEachScalingAndAspect) {
   const Scaling S = Scaling::SHARP, I = Scaling::INTEGER, N = Scaling::NEAREST;
   const Aspect A = Aspect::FOUR_THREE, Q = Aspect::SQUARE;
   const Case cases[] = {
-      {960, 720, 320, 200, S, A, {0, 0, 960, 720}},       // the default window: no bars
+      {960, 720, 320, 200, S, A, {0, 0, 960, 720}},        // the default window: no bars
       {1920, 1080, 320, 200, S, A, {240, 0, 1440, 1080}},  // wide: bars left and right
       {800, 1000, 320, 200, N, A, {0, 200, 800, 600}},     // tall: bars above and below
       {641, 480, 320, 200, S, A, {0, 0, 640, 480}},        // a pixel to spare goes left
@@ -45,7 +45,7 @@ TEST(WindowView, PictureAreaForEachScalingAndAspect) {
       {960, 720, 320, 200, I, A, {0, 60, 960, 600}},
       {1920, 1080, 320, 200, I, A, {320, 40, 1280, 1000}},
       {960, 720, 720, 400, I, A, {120, 160, 720, 400}},
-      {640, 480, 720, 400, I, A, {0, 0, 640, 480}},  // smaller than the picture: shrunk into the box
+      {640, 480, 720, 400, I, A, {0, 0, 640, 480}},   // smaller than the picture: shrunk into the box
       {320, 240, 320, 200, I, A, {0, 20, 320, 200}},  // the smallest window: one to one
       // ...one factor for both with square pixels.
       {1920, 1080, 320, 200, I, Q, {160, 40, 1600, 1000}},
@@ -61,7 +61,7 @@ TEST(WindowView, PictureAreaForEachScalingAndAspect) {
 TEST(WindowView, SharpPrescaleIsTheLeastWholeFactorThatReachesTheArea) {
   // 320 x 200 into 960 x 720: 3 across, 4 down (then down to 3.6 smoothly);
   // 720 x 400 text into the same: 2 and 2; bounded at both ends.
-  const int cases[][3] = {{320, 960, 3}, {200, 720, 4}, {720, 960, 2}, {400, 720, 2},
+  const int cases[][3] = {{320, 960, 3}, {200, 720, 4},    {720, 960, 2}, {400, 720, 2},
                           {320, 100, 1}, {320, 100000, 8}, {0, 10, 1}};
   for (const auto& c : cases) EXPECT_EQ(host::sharpFactor(c[0], c[1]), c[2]) << c[0] << " into " << c[1];
 }
@@ -90,8 +90,8 @@ TEST(WindowView, PointerPixelUnderEveryScalingAndHighDpi) {
   };
   for (const Case& c : cases) {
     int px = -1, py = -1;
-    host::WindowView::pointerToPixel(c.x, c.y, c.windowW, c.windowH, c.pixelsW, c.pixelsH, c.pictureW,
-                                     c.pictureH, c.scaling, c.aspect, px, py);
+    host::WindowView::pointerToPixel(c.x, c.y, c.windowW, c.windowH, c.pixelsW, c.pixelsH, c.pictureW, c.pictureH,
+                                     c.scaling, c.aspect, px, py);
     EXPECT_EQ(px, c.pixelX) << "point " << c.x << "," << c.y << " in " << c.windowW << "x" << c.windowH;
     EXPECT_EQ(py, c.pixelY) << "point " << c.x << "," << c.y << " in " << c.windowW << "x" << c.windowH;
   }
@@ -120,8 +120,11 @@ std::vector<uint32_t> drawPlainly(const std::vector<uint32_t>& picture, int w, i
   const int bigW = w * fx, bigH = h * fy;
   std::vector<uint32_t> big(static_cast<size_t>(bigW) * bigH);
   for (int y = 0; y < bigH; ++y)
-    for (int x = 0; x < bigW; ++x) big[static_cast<size_t>(y) * bigW + x] = picture[static_cast<size_t>(y / fy) * w + x / fx];
-  auto at = [&](int x, int y, int c) { return static_cast<double>(big[static_cast<size_t>(y) * bigW + x] >> (8 * c) & 0xFF); };
+    for (int x = 0; x < bigW; ++x)
+      big[static_cast<size_t>(y) * bigW + x] = picture[static_cast<size_t>(y / fy) * w + x / fx];
+  auto at = [&](int x, int y, int c) {
+    return static_cast<double>(big[static_cast<size_t>(y) * bigW + x] >> (8 * c) & 0xFF);
+  };
   for (int y = 0; y < outH; ++y)
     for (int x = 0; x < outW; ++x) {
       uint32_t pixel = 0;
@@ -132,7 +135,8 @@ std::vector<uint32_t> drawPlainly(const std::vector<uint32_t>& picture, int w, i
           const int x0 = static_cast<int>(sx), y0 = static_cast<int>(sy);
           const int x1 = std::min(x0 + 1, bigW - 1), y1 = std::min(y0 + 1, bigH - 1);
           const double tx = sx - x0, ty = sy - y0;
-          v = (at(x0, y0, c) * (1 - tx) + at(x1, y0, c) * tx) * (1 - ty) + (at(x0, y1, c) * (1 - tx) + at(x1, y1, c) * tx) * ty;
+          v = (at(x0, y0, c) * (1 - tx) + at(x1, y0, c) * tx) * (1 - ty) +
+              (at(x0, y1, c) * (1 - tx) + at(x1, y1, c) * tx) * ty;
         } else {
           v = at(static_cast<int>((x + 0.5) * w / outW), static_cast<int>((y + 0.5) * h / outH), c);
         }
@@ -156,9 +160,9 @@ TEST(PictureScaler, DrawsThePageInOnePassAsTheTwoStepsWould) {
     int w, h;
     Scaling scaling;
   };
-  for (const Case& c : {Case{960, 720, Scaling::SHARP}, Case{1440, 1080, Scaling::SHARP},
-                        Case{1001, 751, Scaling::SHARP}, Case{300, 190, Scaling::SHARP},
-                        Case{1001, 751, Scaling::NEAREST}, Case{1280, 1000, Scaling::INTEGER}}) {
+  for (const Case& c :
+       {Case{960, 720, Scaling::SHARP}, Case{1440, 1080, Scaling::SHARP}, Case{1001, 751, Scaling::SHARP},
+        Case{300, 190, Scaling::SHARP}, Case{1001, 751, Scaling::NEAREST}, Case{1280, 1000, Scaling::INTEGER}}) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " scaling " +
                  std::to_string(static_cast<int>(c.scaling)));
     const std::vector<uint32_t> want = drawPlainly(picture, 320, 200, c.w, c.h, c.scaling);
@@ -180,14 +184,13 @@ TEST(PictureScaler, DrawsThePageInOnePassAsTheTwoStepsWould) {
     }
     EXPECT_LE(worst, 1) << "at " << worstAt % c.w << "," << worstAt / c.w;
     // The true-colour path (the text screen's) draws the same.
-    EXPECT_EQ(host::scaleImage(picture, 320, 200, c.w, c.h, c.scaling),
-              [&] {
-                std::vector<uint32_t> packed;
-                for (int y = 0; y < c.h; ++y)
-                  packed.insert(packed.end(), got.begin() + static_cast<long>(y) * pitch,
-                                got.begin() + static_cast<long>(y) * pitch + c.w);
-                return packed;
-              }());
+    EXPECT_EQ(host::scaleImage(picture, 320, 200, c.w, c.h, c.scaling), [&] {
+      std::vector<uint32_t> packed;
+      for (int y = 0; y < c.h; ++y)
+        packed.insert(packed.end(), got.begin() + static_cast<long>(y) * pitch,
+                      got.begin() + static_cast<long>(y) * pitch + c.w);
+      return packed;
+    }());
   }
 }
 

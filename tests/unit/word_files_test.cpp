@@ -2,17 +2,16 @@
 // on small scowl folders of its own.
 #include <gtest/gtest.h>
 
-#include "temp_dir.h"
-
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
+
+#include "temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -88,8 +87,7 @@ std::set<std::string> excludedWords(const fs::path& path) {
 }
 
 TEST(WordListFiles, NoExcludedWordIsInTheGeneratedLists) {
-  std::set<std::string> excluded =
-      excludedWords(fs::path(QUORBLEX_SOURCE_DIR) / "tools/make_words/excluded_words.txt");
+  std::set<std::string> excluded = excludedWords(fs::path(QUORBLEX_SOURCE_DIR) / "tools/make_words/excluded_words.txt");
   ASSERT_GT(excluded.size(), 50u) << "the exclusion list was not read";
   for (const ListFile& list : LISTS) {
     fs::path path = fs::path(QUORBLEX_DATA_DIR) / ("quorblex.w" + std::to_string(list.length));
@@ -115,9 +113,9 @@ class MakeWords : public testing::Test {
     std::ofstream(root_ / "scowl" / (variety + "." + std::to_string(size)), std::ios::binary) << text;
   }
   int run(const fs::path& scowl, const std::string& excluded = "") {
-    std::string cmd = std::string(QUORBLEX_TOOLS_DIR) + "/make_words '" + (root_ / "out").string() +
-                      "' '" + scowl.string() + "'" + (excluded.empty() ? "" : " '" + excluded + "'") +
-                      " >'" + (root_ / "log").string() + "' 2>&1";
+    std::string cmd = std::string(QUORBLEX_TOOLS_DIR) + "/make_words '" + (root_ / "out").string() + "' '" +
+                      scowl.string() + "'" + (excluded.empty() ? "" : " '" + excluded + "'") + " >'" +
+                      (root_ / "log").string() + "' 2>&1";
     int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -146,7 +144,8 @@ TEST_F(MakeWords, LeavesOutTheExcludedWordsAndGivesTheirPlacesToOthers) {
   // A full three-letter list of size 10 and one spare word of size 20: an
   // excluded word takes no place, so the spare one gets in.
   std::string words10;
-  for (int i = 0; i < 3000; ++i) words10 += std::string{char('a' + i / 676), char('a' + i / 26 % 26), char('a' + i % 26)} + "\n";
+  for (int i = 0; i < 3000; ++i)
+    words10 += std::string{char('a' + i / 676), char('a' + i / 26 % 26), char('a' + i % 26)} + "\n";
   write("english-words", 10, words10 + "fern\nrude\nzebra\nvulgr\n");
   write("english-words", 20, "zzz\n");
   std::ofstream(root_ / "excluded.txt") << "# a comment\naaa  # after a word\n\n  rude\nvulgr\r\n";

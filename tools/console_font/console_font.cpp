@@ -10,14 +10,13 @@
 // /usr/share/doc/console-setup-linux/copyright); its source BDF font carries
 // a permissive MIT-style notice (copyright.fonts.gz in the same folder).
 
-#include <zlib.h>
-
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
+#include <zlib.h>
 
 #include "platform/cp437.h"
 
@@ -90,8 +89,7 @@ bool parse(const std::vector<uint8_t>& d, Font& font, std::string& error) {
     font.glyphCount = le32(d, 16);
     font.glyphBytes = le32(d, 20);
     uint32_t height = le32(d, 24), width = le32(d, 28);
-    if (width != WIDTH || height != HEIGHT || font.glyphBytes != HEIGHT)
-      return error = "not an 8 x 16 font", false;
+    if (width != WIDTH || height != HEIGHT || font.glyphBytes != HEIGHT) return error = "not an 8 x 16 font", false;
     if (headerSize < 32 || headerSize > d.size()) return error = "bad header size", false;
     font.glyphOffset = headerSize;
   } else {
@@ -114,8 +112,15 @@ bool parse(const std::vector<uint8_t>& d, Font& font, std::string& error) {
       if (psf2) {
         if (at >= d.size()) return error = "Unicode table cut short", false;
         uint8_t b = d[at];
-        if (b == 0xFF) { ++at; break; }
-        if (b == 0xFE) { ++at; inSequence = true; continue; }
+        if (b == 0xFF) {
+          ++at;
+          break;
+        }
+        if (b == 0xFE) {
+          ++at;
+          inSequence = true;
+          continue;
+        }
         uint32_t cp;
         if (!nextUtf8(d, at, cp)) return error = "bad UTF-8 in the Unicode table", false;
         if (!inSequence) font.glyphOf.emplace(cp, g);
@@ -124,7 +129,10 @@ bool parse(const std::vector<uint8_t>& d, Font& font, std::string& error) {
         uint16_t u = static_cast<uint16_t>(d[at] | d[at + 1] << 8);
         at += 2;
         if (u == 0xFFFF) break;
-        if (u == 0xFFFE) { inSequence = true; continue; }
+        if (u == 0xFFFE) {
+          inSequence = true;
+          continue;
+        }
         if (!inSequence) font.glyphOf.emplace(u, g);
       }
     }
@@ -198,7 +206,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (missing > 0)
-    std::fprintf(stderr, "console_font: %d code page characters not in the font, drawn as '?'\n",
-                 missing);
+    std::fprintf(stderr, "console_font: %d code page characters not in the font, drawn as '?'\n", missing);
   return 0;
 }

@@ -34,8 +34,7 @@ struct Picture {
     const int px = (x - LEFT) * SCALE, py = (y - TOP) * SCALE;
     if (px < 0 || py < 0 || px >= WIDTH || py >= PANEL) return;
     for (int dy = 0; dy < SCALE; ++dy)
-      for (int dx = 0; dx < SCALE; ++dx)
-        pixels[(panel * PANEL + py + dy) * WIDTH + px + dx] = colour;
+      for (int dx = 0; dx < SCALE; ++dx) pixels[(panel * PANEL + py + dy) * WIDTH + px + dx] = colour;
   }
 
   // A dot at the centre of a screen pixel, for the jump lines.
@@ -76,8 +75,7 @@ int main(int argc, char** argv) {
       picture.dot(1, LogoPathX[p - 1] + f * dx, LogoPathY[p - 1] + f * dy, jumpLine);
     }
   }
-  for (int p = 1; p <= LOGO_PATH_POINTS; ++p)
-    picture.block(1, LogoPathX[p], LogoPathY[p], rgb(200, 200, 200));
+  for (int p = 1; p <= LOGO_PATH_POINTS; ++p) picture.block(1, LogoPathX[p], LogoPathY[p], rgb(200, 200, 200));
   for (int p = 2; p <= LOGO_PATH_POINTS; ++p) {
     const int dx = std::abs(LogoPathX[p] - LogoPathX[p - 1]);
     const int dy = std::abs(LogoPathY[p] - LogoPathY[p - 1]);

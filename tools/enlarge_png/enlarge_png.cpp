@@ -2,10 +2,9 @@
 // WIDTH x HEIGHT with sharp pixels (each pixel repeated, no smoothing), as
 // the window shows the game: the store screenshots are the virtual
 // machine's 320 x 200 snaps at the window's 4:3.
-#include <png.h>
-
 #include <cstdio>
 #include <cstdlib>
+#include <png.h>
 #include <vector>
 
 int main(int argc, char** argv) {
@@ -33,8 +32,10 @@ int main(int argc, char** argv) {
   std::vector<png_byte> dst(static_cast<std::size_t>(w) * h * 3);
   for (long y = 0; y < h; ++y)
     for (long x = 0; x < w; ++x) {
-      const std::size_t sx = static_cast<std::size_t>(x * in.width / w), sy = static_cast<std::size_t>(y * in.height / h);
-      for (int c = 0; c < 3; ++c) dst[(static_cast<std::size_t>(y) * w + x) * 3 + c] = src[(sy * in.width + sx) * 3 + c];
+      const std::size_t sx = static_cast<std::size_t>(x * in.width / w),
+                        sy = static_cast<std::size_t>(y * in.height / h);
+      for (int c = 0; c < 3; ++c)
+        dst[(static_cast<std::size_t>(y) * w + x) * 3 + c] = src[(sy * in.width + sx) * 3 + c];
     }
   png_image out{};
   out.version = PNG_IMAGE_VERSION;

@@ -139,7 +139,8 @@ inline void checkCell(const Cell& c, std::size_t instruments) {
 inline std::vector<uint8_t> writeModule(const Module& m) {
   if (m.instruments.size() > INSTRUMENT_SLOTS) throw std::invalid_argument("more than 31 instruments");
   if (m.order.empty() || m.order.size() > ORDER_SLOTS) throw std::invalid_argument("song length outside 1..128");
-  if (m.patterns.empty() || m.patterns.size() > MAX_PATTERNS) throw std::invalid_argument("pattern count outside 1..64");
+  if (m.patterns.empty() || m.patterns.size() > MAX_PATTERNS)
+    throw std::invalid_argument("pattern count outside 1..64");
   // Readers count the patterns from the order table, so every pattern written
   // must be reachable by number and the highest one must be played.
   uint8_t highest = 0;

@@ -178,8 +178,8 @@ Instrument hiHat() {
 
 uint16_t parseNote(const std::string& text) {
   static constexpr int8_t SEMITONE[7] = {9, 11, 0, 2, 4, 5, 7};  // A..G
-  if (text.size() != 3 || text[0] < 'A' || text[0] > 'G' || (text[1] != '-' && text[1] != '#') ||
-      text[2] < '1' || text[2] > '3')
+  if (text.size() != 3 || text[0] < 'A' || text[0] > 'G' || (text[1] != '-' && text[1] != '#') || text[2] < '1' ||
+      text[2] > '3')
     bad("not a note", text);
   int semitone = SEMITONE[text[0] - 'A'];
   if (text[1] == '#') {
@@ -363,8 +363,7 @@ Module makeTune() {
        "B-2:3 B-2:3 D-3:2 G-3:4 F-3:2 D-3:2 "
        "B-2:3 B-2:3 E-3:2 G-3:4 B-3:2 G-3:2 "
        "A-3:6 G-3:2 E-3:4 C-3:2 E-3:2",
-       F + G + EM + AM, BASS_F + BASS_G + BASS_E + BASS_A,
-       MAIN_BEAT + MAIN_BEAT + MAIN_BEAT + "k.H.s.H.k.k.s.ss"},
+       F + G + EM + AM, BASS_F + BASS_G + BASS_E + BASS_A, MAIN_BEAT + MAIN_BEAT + MAIN_BEAT + "k.H.s.H.k.k.s.ss"},
       // 4 B again, turning to the dominant for the bridge.
       {PULSE_LEAD,
        "C-3:3 C-3:3 F-3:2 A-3:4 G-3:2 F-3:2 "
@@ -376,7 +375,8 @@ Module makeTune() {
        MAIN_BEAT + MAIN_BEAT + MAIN_BEAT + "k.H.s.H.s.s.ssss"},
       // 5 bridge: long notes on the soft lead, chords on the beat, half-time drums.
       {SOFT_LEAD, "E-3:8 A-3:4 G-3:4 F-3:8 E-3:4 C-3:4 E-3:8 G-3:4 E-3:4 D-3:12 B-2:4",
-       quarterChords("A-2", MINOR) + quarterChords("F-2", MAJOR) + quarterChords("C-2", MAJOR) + quarterChords("G-2", MAJOR),
+       quarterChords("A-2", MINOR) + quarterChords("F-2", MAJOR) + quarterChords("C-2", MAJOR) +
+           quarterChords("G-2", MAJOR),
        sparseBass("A-1", "A-2", "E-2") + sparseBass("F-1", "F-2", "C-2") + sparseBass("C-1", "C-2", "G-1") +
            sparseBass("G-1", "G-2", "D-2"),
        HALF_BEAT + HALF_BEAT + HALF_BEAT + "k...H...s.H.s.H."},

@@ -240,8 +240,7 @@ GlyphPlan planFor(int index) {
     case 44:  // .
       p.dot(0.5f, 0.95f, 2.7f);
       break;
-    default:
-      break;
+    default: break;
   }
   return g;
 }
@@ -304,9 +303,7 @@ Mask rasterise(const GlyphPlan& g) {
 // lighter 228 at the top left to 227 at the bottom right; a 225 outline
 // surrounds the whole glyph.
 SpriteImage shade(const Mask& m) {
-  auto in = [&](int u, int v) {
-    return u >= 0 && v >= 0 && u < SIZE && v < SIZE && m[u + SIZE * v];
-  };
+  auto in = [&](int u, int v) { return u >= 0 && v >= 0 && u < SIZE && v < SIZE && m[u + SIZE * v]; };
   SpriteImage img;
   for (int v = 0; v < SIZE; ++v)
     for (int u = 0; u < SIZE; ++u) {

@@ -25,9 +25,7 @@ constexpr float GROUND = 27.6f;
 constexpr float THIGH = 3.2f, SHIN = 3.1f;
 constexpr float HEAD_R = 6.3f;
 
-float phaseOf(int frame, float offset) {
-  return 2 * PI * static_cast<float>(frame) / HERO_FRAMES + offset;
-}
+float phaseOf(int frame, float offset) { return 2 * PI * static_cast<float>(frame) / HERO_FRAMES + offset; }
 
 // ---- Seen from the side --------------------------------------------------
 
@@ -67,8 +65,8 @@ void paintSideArm(SpriteImage& img, float sx, float sy, float swing, bool rim) {
   float b = a + 0.3f + 0.4f * std::max(0.0f, swing);
   float wx = ex + 2.8f * std::sin(b), wy = ey + 2.8f * std::cos(b);
   Shape upper = capsule(sx, sy, ex, ey, 1.4f);
-  Shape arm = unite(upper, unite(capsule(ex, ey, wx, wy, 1.2f),
-                                 disc(wx + 0.6f * std::sin(b), wy + 0.6f * std::cos(b), 1.35f)));
+  Shape arm =
+      unite(upper, unite(capsule(ex, ey, wx, wy, 1.2f), disc(wx + 0.6f * std::sin(b), wy + 0.6f * std::cos(b), 1.35f)));
   paint(img, arm, SKIN, rim);
   paint(img, intersect(upper, disc(sx, sy, 2.6f)), SHIRT, false);
 }
@@ -190,8 +188,7 @@ SpriteImage drawHeroDown(int frame) {
   Shape head = disc(hx, hy, HEAD_R);
   paint(img, head, SKIN, true);
   // The fringe, parted to one side, and the hair that will not lie down.
-  Shape fringe = unite(halfPlane(hx + 7.0f, hy - 2.5f, hx - 7.0f, hy - 3.7f),
-                       disc(hx - 3.2f, hy - 2.5f, 2.0f));
+  Shape fringe = unite(halfPlane(hx + 7.0f, hy - 2.5f, hx - 7.0f, hy - 3.7f), disc(hx - 3.2f, hy - 2.5f, 2.0f));
   paintOver(img, intersect(head, fringe), HAIR, SKIN);
   paint(img, capsule(hx + 0.6f, hy - 5.7f, hx + 2.5f, hy - 6.3f, 0.7f), HAIR, true);
   // Two sleepy eyes, gazing a little aside, under heavy lids.

@@ -1,9 +1,8 @@
 #include "make_pic/icons.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <cstdint>
+#include <png.h>
 #include <vector>
 
 #include "gfx/palette.h"

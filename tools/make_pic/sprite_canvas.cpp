@@ -73,8 +73,7 @@ void closeOutline(SpriteImage& img) {
         uint8_t c = before.at(a, b);
         return c != 0 && c != BLACK;
       };
-      if (coloured(u - 1, v) || coloured(u + 1, v) || coloured(u, v - 1) || coloured(u, v + 1))
-        img.set(u, v, BLACK);
+      if (coloured(u - 1, v) || coloured(u + 1, v) || coloured(u, v - 1) || coloured(u, v + 1)) img.set(u, v, BLACK);
     }
 }
 

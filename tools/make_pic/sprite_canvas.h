@@ -22,9 +22,7 @@ constexpr uint8_t BLACK = HERO_BLACK, BROWN = HERO_BROWN, TEAL = HERO_TEAL, WHIT
 struct SpriteImage {
   std::array<uint8_t, SIZE * SIZE> px{};
 
-  uint8_t at(int u, int v) const {
-    return (u < 0 || v < 0 || u >= SIZE || v >= SIZE) ? 0 : px[u + SIZE * v];
-  }
+  uint8_t at(int u, int v) const { return (u < 0 || v < 0 || u >= SIZE || v >= SIZE) ? 0 : px[u + SIZE * v]; }
   void set(int u, int v, uint8_t c) {
     if (u >= 0 && v >= 0 && u < SIZE && v < SIZE) px[u + SIZE * v] = c;
   }

@@ -139,8 +139,7 @@ int main(int argc, char** argv) {
     const ListPlan& plan = LISTS[k];
     // The game needs at least one word of every length (and spawns from the five-letter list).
     if (lists[k].empty()) {
-      std::fprintf(stderr, "make_words: no words of %d letters in %s\n", plan.length,
-                   scowlDir.c_str());
+      std::fprintf(stderr, "make_words: no words of %d letters in %s\n", plan.length, scowlDir.c_str());
       return 1;
     }
     std::sort(lists[k].begin(), lists[k].end());
@@ -149,8 +148,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "make_words: cannot write %s\n", path.c_str());
       return 1;
     }
-    std::printf("make_words: %s: %zu words of %d letters", path.filename().c_str(),
-                lists[k].size(), plan.length);
+    std::printf("make_words: %s: %zu words of %d letters", path.filename().c_str(), lists[k].size(), plan.length);
     if (dropped[k] > 0) std::printf(", %zu more left out (the list holds %zu)", dropped[k], plan.capacity);
     std::printf("\n");
   }

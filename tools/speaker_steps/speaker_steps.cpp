@@ -4,11 +4,11 @@
 // that the program does not design it again at every start. The values are
 // written as hexadecimal floats: the table read back is bit for bit the one
 // designed.
+#include "platform/speaker_steps.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
-
-#include "platform/speaker_steps.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
