@@ -12,6 +12,7 @@
 
 #include "platform/host_options.h"
 #include "platform/machine.h"
+#include "platform/safe_files.h"
 
 namespace host {
 
@@ -296,14 +297,13 @@ bool writeFileWhole(const std::string& path, const std::string& text) {
   const std::size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : path.substr(0, std::max<std::size_t>(slash, 1));
   if (!makeHostFolders(folder)) return false;
+  // The same temporary files as the game's own saves: a unique name,
+  // created exclusively and never through a link; leftovers of a stopped
+  // run go first.
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   std::string temp;
   int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = path + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0 && errno != EEXIST) return false;
-  }
-  if (fd < 0) return false;
+  if (createTemporaryFile(folder, name + ".new~", O_WRONLY, fd, temp) != 0) return false;
   bool ok = true;
   for (std::size_t done = 0; ok && done < text.size();) {
     const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
