@@ -93,6 +93,12 @@ bool makeHostFolders(const std::string& path);
 // The host folder that stands for drive C now (it may not exist yet).
 std::string driveCFolder();
 
+// The player's home folder: HOME, else the user's entry in the password file.
+std::string homeFolder();
+// An XDG base folder: the variable's value when it is an absolute path, else
+// underHome in the home folder (".config", ".local/state", ...).
+std::string xdgBaseFolder(const char* variable, const char* underHome);
+
 // A checksum of what the display shows (the mode, the page or the text
 // screen, the DAC) and of every speaker tone change so far with its time:
 // a replay compares it with the recorded run's.

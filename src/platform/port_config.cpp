@@ -281,16 +281,7 @@ bool PortConfig::save() const {
 }
 
 std::string PortConfig::defaultPath() {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  std::string base;
-  if (config && config[0] == '/') {
-    base = config;
-  } else if (const char* home = std::getenv("HOME"); home && home[0] == '/') {
-    base = std::string(home) + "/.config";
-  } else {
-    return "";
-  }
-  return base + "/quorblex/quorblex.conf";
+  return xdgBaseFolder("XDG_CONFIG_HOME", ".config") + "/quorblex/quorblex.conf";
 }
 
 bool writeFileWhole(const std::string& path, const std::string& text) {

@@ -13,7 +13,6 @@
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <pwd.h>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -66,18 +65,7 @@ Session& session() {
   std::exit(status);
 }
 
-std::string homeFolder() {
-  const char* home = std::getenv("HOME");
-  if (home && *home) return home;
-  const passwd* pw = getpwuid(getuid());
-  return pw && pw->pw_dir ? pw->pw_dir : ".";
-}
-
-std::string replaysFolder() {
-  const char* xdg = std::getenv("XDG_STATE_HOME");
-  std::string state = xdg && *xdg == '/' ? std::string(xdg) : homeFolder() + "/.local/state";
-  return state + "/quorblex/replays";
-}
+std::string replaysFolder() { return xdgBaseFolder("XDG_STATE_HOME", ".local/state") + "/quorblex/replays"; }
 
 // Drive C's folders and files as they are now, in name order; symbolic links
 // are not followed. False when it is too large to record or a file of it

@@ -43,15 +43,20 @@ constexpr int DOS_NOT_FOR_OUTPUT = 105;
 
 }  // namespace
 
+std::string host::homeFolder() {
+  if (const char* home = std::getenv("HOME"); home && *home) return home;
+  const passwd* pw = getpwuid(getuid());
+  return pw && pw->pw_dir ? pw->pw_dir : ".";
+}
+
+std::string host::xdgBaseFolder(const char* variable, const char* underHome) {
+  if (const char* value = std::getenv(variable); value && *value == '/') return value;
+  return homeFolder() + "/" + underHome;
+}
+
 std::string host::driveCFolder() {
   if (const char* c = std::getenv("QUORBLEX_DRIVE_C"); c && *c) return c;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return std::string(xdg) + "/quorblex/drive_c";
-  const char* home = std::getenv("HOME");
-  if (!home || !*home) {
-    const passwd* pw = getpwuid(getuid());
-    home = pw && pw->pw_dir ? pw->pw_dir : ".";
-  }
-  return std::string(home) + "/.local/share/quorblex/drive_c";
+  return xdgBaseFolder("XDG_DATA_HOME", ".local/share") + "/quorblex/drive_c";
 }
 
 namespace {

@@ -17,23 +17,10 @@ namespace {
 
 constexpr int FOUR_THREE_W = 1280, FOUR_THREE_H = 960;
 
-std::string home() {
-  const char* h = std::getenv("HOME");
-  return h && h[0] == '/' ? h : "";
-}
-
 // XDG_PICTURES_DIR="$HOME/Pictures" in the user-dirs file: a quoted path,
 // absolute or under $HOME.
 std::string fromUserDirs() {
-  std::string base;
-  if (const char* c = std::getenv("XDG_CONFIG_HOME"); c && c[0] == '/') {
-    base = c;
-  } else if (!home().empty()) {
-    base = home() + "/.config";
-  } else {
-    return "";
-  }
-  std::ifstream in(base + "/user-dirs.dirs");
+  std::ifstream in(xdgBaseFolder("XDG_CONFIG_HOME", ".config") + "/user-dirs.dirs");
   std::string line;
   const std::string key = "XDG_PICTURES_DIR=\"";
   while (std::getline(in, line)) {
@@ -41,10 +28,7 @@ std::string fromUserDirs() {
     const std::size_t end = line.find('"', key.size());
     if (end == std::string::npos) return "";
     std::string path = line.substr(key.size(), end - key.size());
-    if (path.rfind("$HOME", 0) == 0) {
-      if (home().empty()) return "";
-      path = home() + path.substr(5);
-    }
+    if (path.rfind("$HOME", 0) == 0) path = homeFolder() + path.substr(5);
     return path.size() > 1 && path[0] == '/' ? path : "";
   }
   return "";
@@ -60,7 +44,7 @@ bool exists(const std::string& path) {
 std::string picturesFolder() {
   if (const char* p = std::getenv("XDG_PICTURES_DIR"); p && p[0] == '/') return p;
   if (std::string p = fromUserDirs(); !p.empty()) return p;
-  return home();
+  return homeFolder();
 }
 
 std::string screenshotStamp() {
