@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/host.h"
-#include "platform/machine.h"
-#include "platform/picture_scaler.h"
+#include "host/pc/host.h"
+#include "host/pc/machine.h"
+#include "host/window/picture_scaler.h"
 
 namespace {
 

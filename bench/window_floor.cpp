@@ -20,8 +20,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/picture_scaler.h"
-#include "platform/window_stats.h"
+#include "host/window/picture_scaler.h"
+#include "host/window/window_stats.h"
 
 namespace {
 

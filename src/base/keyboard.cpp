@@ -1,6 +1,6 @@
 #include "base/keyboard.h"
 
-#include "platform/host.h"
+#include "host/pc/host.h"
 
 KeyCode lastKey = 0;
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/key_codes.h"
+#include "host/pc/key_codes.h"
 
 using KeyCode = uint8_t;
 constexpr KeyCode NO_KEY = 255;

@@ -7,7 +7,7 @@
 #include "game/play_state.h"
 #include "gfx/colours.h"
 #include "gfx/screen.h"
-#include "platform/host.h"
+#include "host/pc/host.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "gfx/fonts.h"
 #include "gfx/palette.h"
 #include "gfx/screen.h"
-#include "platform/host.h"
+#include "host/pc/host.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "game/word_lists.h"
 #include "gfx/picture.h"
 #include "gfx/screen.h"
-#include "platform/host.h"
+#include "host/pc/host.h"
 
 // Letter codes in runs, alphabetically: a random entry gives letters at the
 // rate they are wanted in play (nine A, two B, one C, ...).

@@ -1,7 +1,7 @@
 // The one record of a running game, and the speaker gate every game tone uses.
 #include "game/play_state.h"
 
-#include "platform/host.h"
+#include "host/pc/host.h"
 
 PlayState playState;
 

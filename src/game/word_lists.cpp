@@ -5,8 +5,8 @@
 
 #include "game/play_state.h"
 #include "game/status_bar.h"
-#include "platform/host.h"
-#include "platform/runtime_files.h"
+#include "host/pc/host.h"
+#include "host/pc/runtime_files.h"
 
 WordList wordList3{3, 3000, nullptr, 0};
 WordList wordList4{4, 7000, nullptr, 0};

@@ -2,8 +2,8 @@
 #include "gfx/picture.h"
 
 #include "gfx/palette.h"
-#include "platform/host.h"
-#include "platform/runtime_files.h"
+#include "host/pc/host.h"
+#include "host/pc/runtime_files.h"
 
 Sprite HeroRightSprites[36];
 Sprite HeroDownSprites[36];

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/host.h"
+#include "host/pc/host.h"
 
 // A 320 x 200 picture of palette indices; pixel (x, y) is byte y * 320 + x.
 using Page = uint8_t*;

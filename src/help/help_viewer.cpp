@@ -9,7 +9,7 @@
 #include "gfx/pages.h"
 #include "gfx/screen.h"
 #include "help/mouse.h"
-#include "platform/host.h"
+#include "host/pc/host.h"
 
 int16_t scrollPos = 0;
 

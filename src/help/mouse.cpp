@@ -3,7 +3,7 @@
 // in this program, twice the rows down, so both axes are shifted).
 #include "help/mouse.h"
 
-#include "platform/host.h"
+#include "host/pc/host.h"
 
 bool mousePresent = false;
 uint8_t mouseShift = 0;

@@ -14,7 +14,7 @@
 #include "gfx/colours.h"
 #include "gfx/palette.h"
 #include "gfx/screen.h"
-#include "platform/host.h"
+#include "host/pc/host.h"
 
 LogoSample logoSample = {nullptr, nullptr};
 

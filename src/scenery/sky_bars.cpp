@@ -7,7 +7,7 @@
 
 #include "gfx/colours.h"
 #include "gfx/screen.h"
-#include "platform/host.h"
+#include "host/pc/host.h"
 
 SkyBars skyBars = {};
 

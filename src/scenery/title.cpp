@@ -12,7 +12,7 @@
 #include "gfx/fonts.h"
 #include "gfx/palette.h"
 #include "gfx/screen.h"
-#include "platform/host.h"
+#include "host/pc/host.h"
 #include "scenery/backdrop.h"
 
 const char* const TITLE_CREDIT_LINE = "(c) 1996 Zentrova";

@@ -11,8 +11,8 @@
 #include "gfx/fonts.h"
 #include "gfx/pages.h"
 #include "gfx/screen.h"
-#include "platform/host.h"
-#include "platform/runtime_files.h"
+#include "host/pc/host.h"
+#include "host/pc/runtime_files.h"
 
 ShortString<8> playerName;
 

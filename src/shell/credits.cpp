@@ -6,7 +6,7 @@
 
 #include "game/play_state.h"
 #include "gfx/screen.h"
-#include "platform/host.h"
+#include "host/pc/host.h"
 #include "shell/music.h"
 #include "shell/settings.h"
 

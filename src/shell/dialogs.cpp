@@ -7,7 +7,7 @@
 #include "game/play_state.h"
 #include "gfx/fonts.h"
 #include "gfx/screen.h"
-#include "platform/host.h"
+#include "host/pc/host.h"
 #include "shell/credits.h"
 #include "shell/game_flow.h"
 #include "shell/music.h"

@@ -12,7 +12,7 @@
 //    song from its first position, for ever, until musicStop.
 #include "shell/music.h"
 
-#include "platform/host.h"
+#include "host/pc/host.h"
 
 void musicInit() { hostMusicInit(); }
 

@@ -16,7 +16,7 @@
 #include "gfx/screen.h"
 #include "help/help_viewer.h"
 #include "help/mouse.h"
-#include "platform/host.h"
+#include "host/pc/host.h"
 #include "scenery/backdrop.h"
 #include "scenery/sky_bars.h"
 #include "scenery/title.h"

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "base/keyboard.h"
-#include "platform/host.h"
-#include "platform/runtime_files.h"
+#include "host/pc/host.h"
+#include "host/pc/runtime_files.h"
 #include "shell/music.h"
 
 int16_t musicEnabled = 0;

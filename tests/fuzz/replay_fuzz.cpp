@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "fuzz_support.h"
-#include "platform/replay_file.h"
+#include "host/replay/replay_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const host::ReplayReading r = host::readReplay({reinterpret_cast<const char*>(data), size}, "1.0.0");

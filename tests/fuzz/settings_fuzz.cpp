@@ -3,7 +3,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "platform/host.h"
+#include "host/pc/host.h"
 #include "shell/settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {

@@ -1,6 +1,6 @@
 // The audio stream, heard through its capture file: the speaker's square
 // wave (clean spectrum, exact timing, no DC) and the music module's calls.
-#include "platform/audio.h"
+#include "host/audio/audio.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/speaker_wave.h"
+#include "host/audio/speaker_wave.h"
 #include "temp_dir.h"
 
 namespace {

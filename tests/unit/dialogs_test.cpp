@@ -14,8 +14,8 @@
 #include "gfx/fonts.h"
 #include "gfx/picture.h"
 #include "gfx/screen.h"
-#include "platform/host.h"
-#include "platform/machine.h"
+#include "host/pc/host.h"
+#include "host/pc/machine.h"
 #include "unit/case_names.h"
 #include "unit/real_graphics.h"
 

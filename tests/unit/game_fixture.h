@@ -16,7 +16,7 @@
 #include "game/word_lists.h"
 #include "gfx/picture.h"
 #include "gfx/screen.h"
-#include "platform/host.h"
+#include "host/pc/host.h"
 
 class GameFixture : public testing::Test {
  protected:

@@ -9,7 +9,7 @@
 #include "game/status_bar.h"
 #include "game_fixture.h"
 #include "gfx/palette.h"
-#include "platform/machine.h"
+#include "host/pc/machine.h"
 #include "shell/game_flow.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/gamepad.h"
+#include "host/window/gamepad.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include "gfx/pages.h"
 #include "gfx/picture.h"
 #include "gfx/screen.h"
-#include "platform/host.h"
-#include "platform/machine.h"
+#include "host/pc/host.h"
+#include "host/pc/machine.h"
 
 namespace {
 

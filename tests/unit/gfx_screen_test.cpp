@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "gfx/screen.h"
-#include "platform/host.h"
+#include "host/pc/host.h"
 
 namespace {
 

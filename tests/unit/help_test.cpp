@@ -16,8 +16,8 @@
 #include "gfx/screen.h"
 #include "help/help_viewer.h"
 #include "help/mouse.h"
-#include "platform/host.h"
-#include "platform/machine.h"
+#include "host/pc/host.h"
+#include "host/pc/machine.h"
 #include "unit/case_names.h"
 #include "unit/real_graphics.h"
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/machine.h"
+#include "host/pc/machine.h"
 
 namespace {
 

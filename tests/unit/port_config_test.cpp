@@ -1,4 +1,4 @@
-#include "platform/port_config.h"
+#include "host/port/port_config.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <sstream>
 #include <sys/stat.h>
 
-#include "platform/host_options.h"
-#include "platform/window_settings.h"
+#include "host/port/host_options.h"
+#include "host/window/window_settings.h"
 #include "temp_dir.h"
 
 namespace fs = std::filesystem;

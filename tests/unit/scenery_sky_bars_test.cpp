@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "gfx/screen.h"
-#include "platform/host.h"
+#include "host/pc/host.h"
 #include "scenery/sky_bars.h"
 
 namespace {

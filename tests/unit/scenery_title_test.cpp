@@ -8,8 +8,8 @@
 #include "base/keyboard.h"
 #include "game/play_state.h"
 #include "gfx/screen.h"
-#include "platform/host.h"
-#include "platform/machine.h"
+#include "host/pc/host.h"
+#include "host/pc/machine.h"
 #include "scenery/title.h"
 
 namespace {

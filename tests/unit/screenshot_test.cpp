@@ -1,4 +1,4 @@
-#include "platform/screenshot.h"
+#include "host/window/screenshot.h"
 
 #include <gtest/gtest.h>
 

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "base/keyboard.h"
-#include "platform/audio.h"
-#include "platform/host.h"
-#include "platform/machine.h"
+#include "host/audio/audio.h"
+#include "host/pc/host.h"
+#include "host/pc/machine.h"
 #include "shell/music.h"
 #include "temp_dir.h"
 

@@ -1,7 +1,7 @@
 // The window's key events and typed text as the key codes the game reads:
 // each press exactly one code, whether it comes from the key event or from
 // the text the layout makes.
-#include "platform/window_keys.h"
+#include "host/window/window_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Where the picture goes in the window and how it is scaled there: the area
 // for each scaling and aspect, the pointer's pixel under high DPI, and the
 // one-pass scaler against a plain two-step drawing of the same look.
-#include "platform/window_view.h"
+#include "host/window/window_view.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/picture_scaler.h"
+#include "host/window/picture_scaler.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <vector>
 #include <zlib.h>
 
-#include "platform/cp437.h"
+#include "host/pc/cp437.h"
 
 namespace {
 

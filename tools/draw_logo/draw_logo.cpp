@@ -9,7 +9,7 @@
 
 #include "gfx/palette.h"
 #include "gfx/screen.h"
-#include "platform/png_file.h"
+#include "host/files/png_file.h"
 #include "scenery/backdrop.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "gfx/palette.h"
+#include "host/files/png_file.h"
 #include "make_pic/glyphs.h"
-#include "platform/png_file.h"
 
 namespace art {
 namespace {

@@ -4,7 +4,7 @@
 // that the program does not design it again at every start. The values are
 // written as hexadecimal floats: the table read back is bit for bit the one
 // designed.
-#include "platform/speaker_steps.h"
+#include "host/audio/speaker_steps.h"
 
 #include <cstdio>
 #include <string>
@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
   }
   std::fprintf(out,
                "// Made by tools/speaker_steps: the speaker's band-limited step.\n"
-               "#include \"platform/speaker_steps.h\"\n\n"
+               "#include \"host/audio/speaker_steps.h\"\n\n"
                "namespace host::audio {\n\n"
                "const float SPEAKER_STEPS[STEP_TABLE + 1] = {\n");
   for (size_t i = 0; i < table.size(); ++i)

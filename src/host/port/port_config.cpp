@@ -1,0 +1,320 @@
+#include "host/port/port_config.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "host/files/safe_files.h"
+#include "host/pc/machine.h"
+#include "host/port/host_options.h"
+
+namespace host {
+
+namespace {
+
+// A configuration file larger than this is not one the port wrote.
+constexpr std::size_t MAX_FILE = 64 * 1024;
+constexpr int MAX_SCALE = 16;
+constexpr int MAX_SIDE = 16384;
+constexpr int MAX_DISPLAY = 63;
+
+struct KeyInfo {
+  const char* key;
+  const char* comment;  // written above the key in a new file
+};
+
+// Every key the port reads, in the order a new file lists them.
+constexpr KeyInfo KEYS[] = {
+    {"full_screen", "Full screen (yes) or a window (no); Alt+Enter switches, and the port remembers it."},
+    {"window_size",
+     "The window's size: auto (the largest 4:3 size that fits the desktop), a scale N of 320 x 240,\n"
+     "# or WIDTHxHEIGHT in pixels (what the window last was; the port remembers it)."},
+    {"scaling",
+     "sharp: whole-number scaling, then smooth to the window; integer: whole numbers only, with\n"
+     "# borders; nearest: every pixel to its nearest, to fill the window."},
+    {"aspect", "4:3 shows the picture as a VGA monitor did; square gives every pixel a square."},
+    {"display", "The display the window opens on, 0 the first (the port remembers it)."},
+    {"vsync", "Wait for the monitor's refresh when presenting (yes or no); the game keeps its own time."},
+    {"pause_when_left", "Stop the game while its window is left or minimised (yes or no)."},
+    {"music_volume", "Music volume, 0 to 100."},
+    {"effects_volume", "Sound effects volume, 0 to 100."},
+};
+
+std::string trim(std::string_view s) {
+  std::size_t a = 0, b = s.size();
+  while (a < b && (s[a] == ' ' || s[a] == '\t' || s[a] == '\r')) ++a;
+  while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t' || s[b - 1] == '\r')) --b;
+  return std::string(s.substr(a, b - a));
+}
+
+bool knownKey(const std::string& key) {
+  for (const KeyInfo& k : KEYS)
+    if (key == k.key) return true;
+  return false;
+}
+
+bool readNumber(const std::string& text, int low, int high, int& out) {
+  int v = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (error != std::errc() || end != text.data() + text.size() || v < low || v > high) return false;
+  out = v;
+  return true;
+}
+
+bool readYesNo(const std::string& text, bool& out) {
+  if (text == "yes" || text == "on" || text == "true" || text == "1") return out = true, true;
+  if (text == "no" || text == "off" || text == "false" || text == "0") return out = false, true;
+  return false;
+}
+
+const char* yesNo(bool b) { return b ? "yes" : "no"; }
+
+std::string sizeText(const PortSettings& s) {
+  if (s.width > 0) return std::to_string(s.width) + "x" + std::to_string(s.height);
+  if (s.scale > 0) return std::to_string(s.scale);
+  return "auto";
+}
+
+std::string valueText(const PortSettings& s, const std::string& key) {
+  if (key == "full_screen") return yesNo(s.fullScreen);
+  if (key == "window_size") return sizeText(s);
+  if (key == "scaling") return s.scaling;
+  if (key == "aspect") return s.aspect;
+  if (key == "display") return std::to_string(s.display);
+  if (key == "vsync") return yesNo(s.vsync);
+  if (key == "pause_when_left") return yesNo(s.pauseWhenLeft);
+  if (key == "music_volume") return std::to_string(s.musicVolume);
+  return std::to_string(s.effectsVolume);
+}
+
+// The options of one run, as the keys they set.
+struct OptionKey {
+  const char* option;
+  const char* key;
+  const char* value;  // the value a flag sets; null: the option's own value
+};
+constexpr OptionKey OPTION_KEYS[] = {
+    {"full-screen", "full_screen", "yes"},
+    {"window", "full_screen", "no"},
+    {"window-size", "window_size", nullptr},
+    {"scaling", "scaling", nullptr},
+    {"aspect", "aspect", nullptr},
+    {"display", "display", nullptr},
+    {"vsync", "vsync", "yes"},
+    {"no-vsync", "vsync", "no"},
+    {"pause", "pause_when_left", "yes"},
+    {"no-pause", "pause_when_left", "no"},
+    {"music-volume", "music_volume", nullptr},
+    {"effects-volume", "effects_volume", nullptr},
+};
+
+}  // namespace
+
+std::string PortConfig::set(const std::string& key, const std::string& value, bool fromOption) {
+  PortSettings& s = settings_;
+  bool ok = true;
+  std::string takes;
+  if (key == "full_screen") {
+    ok = readYesNo(value, s.fullScreen), takes = "yes or no";
+  } else if (key == "window_size") {
+    takes = "auto, a scale 1.." + std::to_string(MAX_SCALE) + " or WIDTHxHEIGHT";
+    int scale = 0, w = 0, h = 0;
+    const std::size_t x = value.find('x');
+    if (value == "auto") {
+      s.scale = s.width = s.height = 0;
+    } else if (x == std::string::npos && readNumber(value, 1, MAX_SCALE, scale)) {
+      s.scale = scale, s.width = s.height = 0;
+    } else if (x != std::string::npos && readNumber(value.substr(0, x), 320, MAX_SIDE, w) &&
+               readNumber(value.substr(x + 1), 200, MAX_SIDE, h)) {
+      s.scale = 0, s.width = w, s.height = h;
+    } else {
+      ok = false;
+    }
+  } else if (key == "scaling") {
+    ok = value == "sharp" || value == "integer" || value == "nearest";
+    if (ok) s.scaling = value;
+    takes = "sharp, integer or nearest";
+  } else if (key == "aspect") {
+    ok = value == "4:3" || value == "square";
+    if (ok) s.aspect = value;
+    takes = "4:3 or square";
+  } else if (key == "display") {
+    ok = readNumber(value, 0, MAX_DISPLAY, s.display), takes = "a number 0.." + std::to_string(MAX_DISPLAY);
+  } else if (key == "vsync") {
+    ok = readYesNo(value, s.vsync), takes = "yes or no";
+  } else if (key == "pause_when_left") {
+    ok = readYesNo(value, s.pauseWhenLeft), takes = "yes or no";
+  } else if (key == "music_volume") {
+    ok = readNumber(value, 0, 100, s.musicVolume), takes = "0..100";
+  } else if (key == "effects_volume") {
+    ok = readNumber(value, 0, 100, s.effectsVolume), takes = "0..100";
+  } else {
+    return "";  // a key of someone else's: kept, not read
+  }
+  if (!ok) return key + " takes " + takes + ", not \"" + value + "\"";
+  if (fromOption) overridden_.push_back(key);
+  return "";
+}
+
+std::string PortConfig::load(const std::string& path) {
+  path_ = path;
+  settings_ = PortSettings();
+  lines_.clear();
+  original_.clear();
+  readable_ = false;
+  if (path.empty()) return "";
+  auto broken = [&](const std::string& why) {
+    settings_ = PortSettings();
+    lines_.clear();
+    readable_ = false;
+    return "quorblex: " + why + "; the port's settings are the defaults this time";
+  };
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return broken(path + " is not a file");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    if (errno == ENOENT) {
+      readable_ = true;  // none yet: written at the end of the run
+      return "";
+    }
+    return broken("cannot read " + path + ": " + std::strerror(errno));
+  }
+  std::ostringstream all;
+  all << in.rdbuf();
+  if (in.bad()) return broken("cannot read " + path);
+  original_ = all.str();
+  if (original_.size() > MAX_FILE) return broken(path + " is too large to be the port's settings");
+  std::istringstream text(original_);
+  std::string raw;
+  for (int number = 1; std::getline(text, raw); ++number) {
+    Line line{raw, ""};
+    const std::string body = trim(raw);
+    if (!body.empty() && body[0] != '#' && body[0] != ';') {
+      const std::size_t equals = body.find('=');
+      if (equals == std::string::npos || body.find('\0') != std::string::npos)
+        return broken(path + ":" + std::to_string(number) + ": not \"key = value\"");
+      line.key = trim(std::string_view(body).substr(0, equals));
+      if (line.key.empty()) return broken(path + ":" + std::to_string(number) + ": a value without a key");
+      const std::string why = set(line.key, trim(std::string_view(body).substr(equals + 1)), false);
+      if (!why.empty()) return broken(path + ":" + std::to_string(number) + ": " + why);
+    }
+    lines_.push_back(std::move(line));
+  }
+  readable_ = true;
+  return "";
+}
+
+std::string PortConfig::applyOptions() {
+  for (const OptionKey& o : OPTION_KEYS) {
+    std::optional<std::string> given = hostOption(o.option);
+    if (!given) continue;
+    std::string why = set(o.key, o.value ? o.value : *given, true);
+    if (!why.empty()) return "quorblex: --" + std::string(o.option) + ": " + why;
+  }
+  return "";
+}
+
+bool PortConfig::overridden(const std::string& key) const {
+  for (const std::string& k : overridden_)
+    if (k == key) return true;
+  return false;
+}
+
+void PortConfig::remember(bool fullScreen, int width, int height, int display) {
+  if (!overridden("full_screen")) settings_.fullScreen = fullScreen;
+  if (!overridden("window_size") && width > 0 && height > 0) {
+    settings_.scale = 0;
+    settings_.width = width;
+    settings_.height = height;
+  }
+  if (!overridden("display") && display >= 0) settings_.display = display;
+}
+
+std::string PortConfig::text() const {
+  // A key given as an option this run keeps the value the file had.
+  PortConfig file;
+  if (!overridden_.empty()) {
+    std::istringstream in(original_);
+    std::string raw;
+    while (std::getline(in, raw)) {
+      const std::string body = trim(raw);
+      const std::size_t equals = body.find('=');
+      if (body.empty() || body[0] == '#' || body[0] == ';' || equals == std::string::npos) continue;
+      file.set(trim(std::string_view(body).substr(0, equals)), trim(std::string_view(body).substr(equals + 1)), false);
+    }
+  }
+  auto valueOf = [&](const std::string& key) { return valueText(overridden(key) ? file.settings_ : settings_, key); };
+  std::string out;
+  std::vector<std::string> written;
+  if (lines_.empty())
+    out +=
+        "# The settings of the port around the game (the game keeps its own in drive C).\n"
+        "# One \"key = value\" a line; lines starting with # are comments.\n";
+  for (const Line& line : lines_) {
+    if (line.key.empty() || !knownKey(line.key)) {
+      out += line.raw + "\n";
+      continue;
+    }
+    out += line.key + " = " + valueOf(line.key) + "\n";
+    written.push_back(line.key);
+  }
+  for (const KeyInfo& k : KEYS) {
+    bool there = false;
+    for (const std::string& w : written) there = there || w == k.key;
+    if (there) continue;
+    out += std::string("\n# ") + k.comment + "\n" + k.key + " = " + valueOf(k.key) + "\n";
+  }
+  return out;
+}
+
+bool PortConfig::save() const {
+  if (!readable_ || path_.empty()) return true;
+  const std::string t = text();
+  if (t == original_) return true;
+  return writeFileWhole(path_, t);
+}
+
+std::string PortConfig::defaultPath() {
+  return xdgBaseFolder("XDG_CONFIG_HOME", ".config") + "/quorblex/quorblex.conf";
+}
+
+bool writeFileWhole(const std::string& path, const std::string& text) {
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, std::max<std::size_t>(slash, 1));
+  if (!makeHostFolders(folder)) return false;
+  // The same temporary files as the game's own saves: a unique name,
+  // created exclusively and never through a link; leftovers of a stopped
+  // run go first.
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string temp;
+  int fd = -1;
+  if (createTemporaryFile(folder, name + ".new~", O_WRONLY, fd, temp) != 0) return false;
+  bool ok = true;
+  for (std::size_t done = 0; ok && done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<std::size_t>(n);
+  }
+  ok = ok && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  // The rename itself reaches the disk with the folder.
+  if (int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
+}
+
+}  // namespace host

@@ -1,0 +1,70 @@
+// Inside the host layer: game controllers as the keys the game reads, through
+// SDL's GameController API, plugged in and out while the game runs.
+//
+//   d-pad or left stick   the eight directions (arrows, Home, PgUp, End, PgDn)
+//   A Space   B Enter   X Tab   Y F1   Start Esc   Back F2   right shoulder F3
+//   left shoulder held: A y, B n, and the d-pad's left, up, right, down 0, 1, 2, 3
+//
+// A held direction or X repeats as a held key does, 25 times a second after
+// half a second. Keys go to the same sink as the keyboard's.
+#pragma once
+
+#include <SDL.h>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "host/pc/machine.h"
+
+namespace host {
+
+class Gamepads {
+ public:
+  using Sink = std::function<void(uint8_t ascii, uint8_t scan)>;
+
+  explicit Gamepads(Sink sink) : sink_(std::move(sink)) {}
+  ~Gamepads();
+
+  // Starts SDL's game controller support; the pads already plugged in come
+  // as device events.
+  void start();
+  // Handles a controller event at real time now; false for other events.
+  bool handle(const SDL_Event& event, Nanos now);
+  // The window was left: nothing held repeats while the game stands.
+  void letGo() { held_ = Key{}; }
+  // Takes the stick's new position, and repeats the held direction or dash
+  // when it falls due; called after each round of events.
+  void tick(Nanos now);
+
+  // One key a pad gives, for the button and whether the left shoulder is
+  // held (ascii 0 means the extended key scan); none when the button gives
+  // nothing.
+  struct Key {
+    uint8_t ascii = 0, scan = 0;
+    bool repeats = false;
+    bool none = true;
+  };
+  static Key buttonKey(int button, bool shifted);
+  // The direction key of a stick position (x, y from -32768 to 32767, y
+  // down), or none in the middle.
+  static Key stickKey(int x, int y);
+
+ private:
+  void press(const Key& key, Nanos now);
+  void release();
+  void direction(Nanos now);
+
+  Sink sink_;
+  bool started_ = false;
+  std::vector<SDL_GameController*> open_;
+  bool shoulder_ = false;
+  // The d-pad's buttons held, and the stick's position.
+  bool up_ = false, down_ = false, left_ = false, right_ = false;
+  int stickX_ = 0, stickY_ = 0;
+  bool stickMoved_ = false;
+  Key direction_;  // the direction given last (none in the middle)
+  Key held_;       // the key that repeats while held
+  Nanos nextRepeat_ = 0;
+};
+
+}  // namespace host

@@ -1,0 +1,198 @@
+#include "host/window/picture_scaler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace host {
+
+namespace {
+
+// a and b (0x00RRGGBB) mixed, b weighing w / 256, rounded; red and blue
+// are mixed together in one word, green beside them.
+inline uint32_t blend(uint32_t a, uint32_t b, uint32_t w) {
+  const uint32_t v = 256 - w;
+  const uint32_t rb = ((a & 0xFF00FF) * v + (b & 0xFF00FF) * w + 0x800080) >> 8 & 0xFF00FF;
+  const uint32_t g = ((a & 0xFF00) * v + (b & 0xFF00) * w + 0x8000) >> 8 & 0xFF00;
+  return rb | g;
+}
+
+// Two rows mixed byte by byte, b weighing w / 256: the same sums as
+// blend(), in 16 bits, so that they run as vector code.
+void blendRows(const uint32_t* a, const uint32_t* b, uint32_t w, uint32_t* out, int count) {
+  const auto* pa = reinterpret_cast<const uint8_t*>(a);
+  const auto* pb = reinterpret_cast<const uint8_t*>(b);
+  auto* po = reinterpret_cast<uint8_t*>(out);
+  const uint16_t wb = static_cast<uint16_t>(w), wa = static_cast<uint16_t>(256 - w);
+  const int bytes = count * 4;
+  for (int i = 0; i < bytes; ++i)
+    po[i] = static_cast<uint8_t>(static_cast<uint16_t>(pa[i] * wa + pb[i] * wb + 128) >> 8);
+}
+
+}  // namespace
+
+PictureRect letterBox(int windowW, int windowH, int pictureW, int pictureH, Aspect aspect) {
+  windowW = std::max(windowW, 1);
+  windowH = std::max(windowH, 1);
+  // The shape's width and height, as a ratio.
+  int64_t across = 4, down = 3;
+  if (aspect == Aspect::SQUARE && pictureW > 0 && pictureH > 0) {
+    across = pictureW;
+    down = pictureH;
+  }
+  PictureRect r{0, 0, windowW, windowH};
+  if (r.w * down > r.h * across)
+    r.w = static_cast<int>(r.h * across / down);
+  else
+    r.h = static_cast<int>(r.w * down / across);
+  r.w = std::max(r.w, 1);
+  r.h = std::max(r.h, 1);
+  r.x = (windowW - r.w) / 2;
+  r.y = (windowH - r.h) / 2;
+  return r;
+}
+
+int sharpFactor(int picture, int area) {
+  if (picture <= 0) return 1;
+  return std::clamp((area + picture - 1) / picture, 1, 8);
+}
+
+PictureRect pictureArea(int windowW, int windowH, int pictureW, int pictureH, Scaling scaling, Aspect aspect) {
+  PictureRect box = letterBox(windowW, windowH, pictureW, pictureH, aspect);
+  // A letter-box smaller than the picture itself (the text screen in a
+  // small window) takes the picture shrunk to it, nearest neighbour.
+  if (scaling != Scaling::INTEGER || pictureW <= 0 || pictureH <= 0 || box.w < pictureW || box.h < pictureH) return box;
+  int kx = box.w / pictureW, ky = box.h / pictureH;
+  if (aspect == Aspect::SQUARE) kx = ky = std::min(kx, ky);
+  PictureRect r{0, 0, pictureW * kx, pictureH * ky};
+  r.x = (std::max(windowW, 1) - r.w) / 2;
+  r.y = (std::max(windowH, 1) - r.h) / 2;
+  return r;
+}
+
+void pixelUnder(const PictureRect& area, int x, int y, int& pixelX, int& pixelY) {
+  const int w = std::max(area.w, 1), h = std::max(area.h, 1);
+  pixelX = std::clamp(static_cast<int>(static_cast<int64_t>(x - area.x) * 320 / w), 0, 319);
+  pixelY = std::clamp(static_cast<int>(static_cast<int64_t>(y - area.y) * 200 / h), 0, 199);
+}
+
+std::vector<PictureScaler::Tap> PictureScaler::taps(int source, int target, Scaling scaling) {
+  source = std::max(source, 1);
+  target = std::max(target, 1);
+  std::vector<Tap> out(static_cast<size_t>(target));
+  if (scaling != Scaling::SHARP) {
+    // Each target pixel takes the source pixel under its centre.
+    for (int x = 0; x < target; ++x) {
+      const int s = std::min(static_cast<int>((2 * static_cast<int64_t>(x) + 1) * source / (2 * target)), source - 1);
+      out[x] = Tap{static_cast<uint16_t>(s), static_cast<uint16_t>(s), 0};
+    }
+    return out;
+  }
+  // The source enlarged by f with hard edges is `wide` pixels; each target
+  // pixel's centre falls between two of them and mixes the two linearly.
+  // The positions are those of SDL's linear stretch (16.16 fixed point,
+  // weights in 1/128), so that the look stays the one the texture path had.
+  const int f = sharpFactor(source, target);
+  const int wide = source * f;
+  const int64_t step = (static_cast<int64_t>(wide) << 16) / target;
+  const int64_t first = ((step * 0x8000 + 0x8000) >> 16) - 0x8000;
+  for (int x = 0; x < target; ++x) {
+    const int64_t at = first + x * step;
+    int left = 0, weight = 0;
+    if (at >= 0) {
+      left = static_cast<int>(at >> 16);
+      if (left > wide - 2)
+        left = wide - 1;
+      else
+        weight = static_cast<int>((at >> 9) & 0x7F) * 2;
+    }
+    const int a = left / f, b = std::min(left + 1, wide - 1) / f;
+    Tap& tap = out[x];
+    if (a == b || weight == 0)
+      tap = Tap{static_cast<uint16_t>(a), static_cast<uint16_t>(a), 0};
+    else
+      tap = Tap{static_cast<uint16_t>(a), static_cast<uint16_t>(b), static_cast<uint16_t>(weight)};
+  }
+  return out;
+}
+
+void PictureScaler::configure(int pictureW, int pictureH, int areaW, int areaH, Scaling scaling) {
+  areaW = std::max(areaW, 1);
+  areaH = std::max(areaH, 1);
+  if (pictureW == pictureW_ && pictureH == pictureH_ && areaW == areaW_ && areaH == areaH_ && scaling == scaling_ &&
+      !columns_.empty())
+    return;
+  pictureW_ = pictureW;
+  pictureH_ = pictureH;
+  areaW_ = areaW;
+  areaH_ = areaH;
+  scaling_ = scaling;
+  columns_ = taps(pictureW, areaW, scaling);
+  rows_ = taps(pictureH, areaH, scaling);
+  for (int i = 0; i < 2; ++i) {
+    lines_[i].assign(static_cast<size_t>(areaW), 0);
+    lineRow_[i] = -1;
+  }
+}
+
+// pixel(row) gives a pointer to the source row in true colour.
+template <typename Pixel>
+void PictureScaler::draw(Pixel sourceRow, uint32_t* out, int pitch) {
+  lineRow_[0] = lineRow_[1] = -1;  // the source changed since the last picture
+  const Tap* columns = columns_.data();
+  // The source row scaled across, in a slot other than `keep`.
+  auto line = [&](int row, int keep) -> const uint32_t* {
+    for (int i = 0; i < 2; ++i)
+      if (lineRow_[i] == row) return lines_[i].data();
+    const int slot = keep == 0 ? 1 : 0;
+    const uint32_t* src = sourceRow(row);
+    uint32_t* dst = lines_[slot].data();
+    for (int x = 0; x < areaW_; ++x) {
+      const Tap c = columns[x];
+      dst[x] = c.weight ? blend(src[c.first], src[c.second], c.weight) : src[c.first];
+    }
+    lineRow_[slot] = row;
+    return dst;
+  };
+  for (int y = 0; y < areaH_; ++y, out += pitch) {
+    const Tap r = rows_[y];
+    const uint32_t* a = line(r.first, -1);
+    if (r.weight == 0) {
+      std::memcpy(out, a, static_cast<size_t>(areaW_) * sizeof(uint32_t));
+      continue;
+    }
+    const int keep = lineRow_[0] == r.first ? 0 : 1;
+    const uint32_t* b = line(r.second, keep);
+    blendRows(a, b, r.weight, out, areaW_);
+  }
+}
+
+void PictureScaler::drawPage(const uint8_t* page, const uint32_t palette[256], uint32_t* out, int pitch) {
+  uint32_t row[1024];
+  const int w = std::min(pictureW_, 1024);
+  draw(
+      [&](int y) -> const uint32_t* {
+        const uint8_t* src = page + static_cast<size_t>(y) * pictureW_;
+        for (int x = 0; x < w; ++x) row[x] = palette[src[x]];
+        return row;
+      },
+      out, pitch);
+}
+
+void PictureScaler::drawImage(const uint32_t* picture, uint32_t* out, int pitch) {
+  draw([&](int y) { return picture + static_cast<size_t>(y) * pictureW_; }, out, pitch);
+}
+
+std::vector<uint32_t> scaleImage(const std::vector<uint32_t>& picture, int pictureW, int pictureH, int width,
+                                 int height, Scaling scaling) {
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  std::vector<uint32_t> out(static_cast<size_t>(width) * height);
+  if (pictureW <= 0 || pictureH <= 0 || picture.size() < static_cast<size_t>(pictureW) * pictureH) return out;
+  PictureScaler scaler;
+  scaler.configure(pictureW, pictureH, width, height, scaling);
+  scaler.drawImage(picture.data(), out.data(), width);
+  return out;
+}
+
+}  // namespace host

@@ -1,0 +1,412 @@
+// The window machine: a real window, real time and the sound device.
+//
+// Its game clock moves by exactly the virtual machine's rule (a wait moves it
+// to the wait's end, a key test that finds nothing moves it 10 us, nothing
+// else moves it) and meets real time at every retrace start: before the clock
+// passes one, the machine shows the picture if it changed and sleeps on the
+// window's event queue until the monotonic clock reaches that retrace start.
+// So the game runs at the exact 70.086 Hz of the monotonic clock, between two
+// retrace starts it runs as fast as it can, and a machine that is late goes on
+// at once and catches up: presenting never costs the game a retrace.
+//
+// Input from the window reaches the game only at retrace starts, queued for
+// the next one of the game clock, just as a key script feeds the virtual
+// machine; the same input so gives the same game on either machine. A game
+// pad's buttons come the same way, as the keys they stand for. While the
+// window is left or minimised the game stands (unless the port's settings
+// say otherwise): see stayPaused().
+#include "host/window/window_machine.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "host/audio/audio.h"
+#include "host/input/event_queue.h"
+#include "host/pc/host.h"
+#include "host/pc/machine.h"
+#include "host/port/port_config.h"
+#include "host/replay/replay_session.h"
+#include "host/window/desktop_session.h"
+#include "host/window/gamepad.h"
+#include "host/window/screenshot.h"
+#include "host/window/test_pad.h"
+#include "host/window/window_keys.h"
+#include "host/window/window_settings.h"
+#include "host/window/window_stats.h"
+#include "host/window/window_view.h"
+
+namespace host {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr Nanos MS = 1000000;
+const Nanos RETRACE = retraceStart(1);
+// A DAC write took the VGA about this long; a long run of them (the exit
+// fade writes 16384) is paid for in real time, so that it can be seen.
+constexpr Nanos DAC_WRITE_COST = 3000;
+constexpr Nanos DAC_DEBT_LIMIT = 2 * MS;
+// A machine this far behind real time (the process was stopped, the system
+// slept) lets the time go rather than racing through it.
+constexpr Nanos CATCH_UP_LIMIT = 250 * MS;
+// A monitor slower than this gets at most one picture per refresh; a faster
+// one, or one whose rate is unknown, gets every retrace's picture.
+constexpr int EVERY_RETRACE_HZ = 70;
+// While the window is left, the machine looks this often for a signal.
+constexpr int PAUSED_WAKE_MS = 100;
+
+Nanos realNow() {
+  static const Clock::time_point origin = Clock::now();
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - origin).count();
+}
+
+// Game time = real time - offset; the offset grows by every pause and every
+// stall let go. The sound device keeps in step with it from its own thread.
+std::atomic<Nanos> realOffset{0};
+
+Nanos realGameTime() { return realNow() - realOffset.load(std::memory_order_relaxed); }
+
+volatile std::sig_atomic_t caughtSignal = 0;
+
+extern "C" void onSignal(int number) { caughtSignal = number; }
+
+class WindowMachine : public Machine {
+ public:
+  WindowMachine()
+      : keys_([this](uint8_t ascii, uint8_t scan) { keyTaken(ascii, scan); }),
+        pads_([this](uint8_t ascii, uint8_t scan) { keyTaken(ascii, scan); }) {
+    realNow();
+    // SIGINT and SIGTERM switch the machine off; the handler only notes
+    // the signal, and the next retrace start ends the program.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+
+    quietLibraryLogs();
+    readPortSettings();
+    const bool started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    // Nothing has been written yet: a run without a display ends here.
+    if (started && onlyHeadlessVideo()) refuse(noDisplayMessage());
+    const ViewSettings view = started ? viewSettingsFor(config_.settings()) : ViewSettings{};
+    if (!started || !view_.open("Quorblexia", view))
+      refuse((std::string("quorblex: cannot open a window: ") + SDL_GetError()).c_str());
+    openedW_ = view.width;
+    openedH_ = view.height;
+    pads_.start();
+    if (const char* script = std::getenv("QUORBLEX_TEST_PAD"); script && *script) {
+      testPad_ = std::make_unique<TestPad>();
+      if (std::string why = testPad_->start(script); !why.empty()) refuse(("quorblex: " + why).c_str());
+    }
+    statsPath_ = std::getenv("QUORBLEX_STATS");
+    if (statsPath_ && !*statsPath_) statsPath_ = nullptr;
+    SDL_StartTextInput();
+    audio::setClock(realGameTime);
+    audio::open(true);
+    audio::setVolumes(config_.settings().musicVolume, config_.settings().effectsVolume);
+    if (replaying()) events_.load(takeReplayEvents());
+    present(realNow());
+    // The game's time starts now, with the window up.
+    realOffset = realNow();
+  }
+
+  Nanos now() override { return clock_.now(); }
+  void waitUntil(Nanos t) override { advance(clock_.waitTarget(t)); }
+  void idle() override { advance(clock_.idleTarget()); }
+
+  void displayChanged() override {
+    Nanos n = realNow();
+    if (debt_ == 0) debtSince_ = n;
+    debt_ += DAC_WRITE_COST;
+    if (debt_ < DAC_DEBT_LIMIT) return;
+    // Pay what the real time since the first unpaid write has not covered,
+    // showing the picture when it falls due meanwhile. The game clock does
+    // not move; the next retrace starts catch up with the time spent.
+    const Nanos paidUntil = debtSince_ + debt_;
+    debt_ = 0;
+    for (;;) {
+      handleEvents();
+      n = realNow();
+      if (n - presentedAt_ >= RETRACE && pictureWaiting()) present(n);
+      if (n >= paidUntil) break;
+      rest(paidUntil - n);
+    }
+  }
+
+  void finish(int status) override {
+    (void)status;
+    // The run's time ends here; closing the window and the sound device
+    // afterwards is no part of it.
+    const Nanos ranFor = realGameTime() - startedAt_;
+    // A size the player gave the window is kept; one it was only given is not.
+    const bool resized = view_.windowWidth() != openedW_ || view_.windowHeight() != openedH_;
+    config_.remember(view_.fullScreen(), resized ? view_.windowWidth() : 0, resized ? view_.windowHeight() : 0,
+                     view_.display());
+    if (!config_.save())
+      std::fprintf(stderr, "quorblex: cannot write the port's settings to %s\n", PortConfig::defaultPath().c_str());
+    audio::close(clock_.now());
+    view_.close();
+    SDL_Quit();
+    if (statsPath_) stats_.write(statsPath_, ranFor, audio::devicesOpened());
+  }
+
+ private:
+  // The port's settings: the file, then this run's options over it.
+  void readPortSettings() {
+    const std::string report = config_.load(PortConfig::defaultPath());
+    if (!report.empty()) std::fprintf(stderr, "%s\n", report.c_str());
+    if (std::string bad = config_.applyOptions(); !bad.empty()) {
+      std::fprintf(stderr, "%s\n", bad.c_str());
+      std::exit(2);
+    }
+    pauseWhenLeft_ = config_.settings().pauseWhenLeft;
+  }
+
+  [[noreturn]] static void refuse(const char* line) {
+    std::fprintf(stderr, "%s\n", line);
+    SDL_Quit();
+    std::fflush(stdout);
+    std::_Exit(1);
+  }
+
+  // Moves the game clock to t, meeting real time at each retrace start on
+  // the way and handing over the input that waits for it. A picture that
+  // changed is shown at the first poll or wait after the change.
+  void advance(Nanos t) {
+    if (!offered_) {
+      offered_ = true;
+      offerPicture();
+    }
+    clock_.advanceTo(
+        t,
+        [this](int64_t n) {
+          meet(retraceStart(n));
+          debt_ = 0;
+          retracePassed(n);
+        },
+        [this](Nanos until) {
+          events_.applyDue(clock_, until, [this](const ScriptEvent& e) {
+            if (!applyInput(e))
+              applyControl(e);
+            else if (e.kind == ScriptEvent::KEY)
+              stats_.keyDelivered(e.ascii, e.scan);
+          });
+        },
+        [this](int64_t n) {
+          if (testPad_) testPad_->apply(n);
+          offered_ = presented_ = false;
+        });
+  }
+
+  // Sleeps until real time reaches the retrace start at game time due, or
+  // goes on at once when that has passed, showing a changed picture first.
+  void meet(Nanos due) {
+    Nanos game;
+    for (;;) {
+      handleEvents();
+      if (paused_) {
+        stayPaused();
+        continue;
+      }
+      offerPicture();
+      const Nanos real = realNow();
+      game = real - realOffset;
+      if (game >= due) break;
+      Nanos until = due - game;
+      if (!presented_ && pictureWaiting()) until = std::min(until, std::max<Nanos>(nextPresent_ - real, 0));
+      rest(until);
+    }
+    const Nanos late = game - due;
+    stats_.met(late);
+    if (late > CATCH_UP_LIMIT) {
+      stats_.lost(late / RETRACE);
+      realOffset += late;
+    }
+  }
+
+  // Presents the picture if it changed, once between two retrace starts,
+  // and not while the game is more than a retrace behind: presenting then
+  // waits until it has caught up.
+  void offerPicture() {
+    if (presented_) return;
+    const Nanos real = realNow();
+    if (real - realOffset > clock_.now() + RETRACE) return;
+    if (real >= nextPresent_ && pictureWaiting()) present(real);
+  }
+
+  // Sleeps d in one go. Nothing is lost by not waking for the window's
+  // events meanwhile: input reaches the game only at the retrace start the
+  // machine sleeps towards, and events taken on waking are queued for it.
+  void rest(Nanos d) {
+    if (d > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(d));
+  }
+
+  // The window was left: nothing moves until it comes back. The game clock
+  // stands at a retrace start, the sound is held, and the time away is
+  // taken out of the game's time.
+  void stayPaused() {
+    const Nanos since = realNow();
+    audio::pause(true);
+    // Once held, SDL calls the sound back no more until it is let go.
+    const int64_t played = audio::samplesPlayed();
+    pads_.letGo();
+    while (paused_) {
+      SDL_Event event;
+      if (SDL_WaitEventTimeout(&event, PAUSED_WAKE_MS)) handle(event);
+      handleEvents();
+      if (exposed_) present(realNow());
+    }
+    const Nanos away = realNow() - since;
+    realOffset += away;
+    stats_.paused(away, audio::samplesPlayed() - played);
+    audio::pause(false);
+  }
+
+  void handleEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handle(event);
+    pads_.tick(realNow());
+    if (caughtSignal) {
+      endedBy(ScriptEvent::END, clock_.nextRetrace());
+      hostExit(128 + caughtSignal);  // 130 for SIGINT, 143 for SIGTERM
+    }
+  }
+
+  [[noreturn]] void closeButton() {
+    endedBy(ScriptEvent::CLOSE, clock_.nextRetrace());
+    hostExit(0);
+  }
+
+  // Input waits for the next retrace start of the game clock. While a
+  // replay plays, the window's input is not the game's: a key ends it.
+  void queueInput(ScriptEvent e) {
+    if (replaying()) {
+      if (e.kind != ScriptEvent::KEY) return;
+      replayStopped();
+      hostExit(0);
+    }
+    e.retrace = clock_.nextRetrace();
+    recordInput(e);
+    events_.add(std::move(e));
+  }
+
+  // A key from the keyboard or a pad, for the next retrace start.
+  void keyTaken(uint8_t ascii, uint8_t scan) {
+    ScriptEvent e;
+    e.kind = ScriptEvent::KEY;
+    e.ascii = ascii;
+    e.scan = scan;
+    queueInput(std::move(e));
+    stats_.keyTaken(realNow());
+  }
+
+  void handle(const SDL_Event& event) {
+    if (event.type == SDL_CONTROLLERDEVICEADDED) stats_.padPlugged();
+    if (pads_.handle(event, realNow())) return;
+    switch (event.type) {
+      case SDL_QUIT: closeButton();  // switched off
+      case SDL_KEYDOWN: {
+        const WindowKeys::Action action = keys_.keyDown(event.key.keysym);
+        if (event.key.repeat) break;
+        if (action == WindowKeys::Action::TOGGLE_FULL_SCREEN) view_.toggleFullScreen();
+        if (action == WindowKeys::Action::SCREENSHOT) {
+          const Screenshot shot = saveScreenshot(picturesFolder(), screenshotStamp());
+          std::fprintf(shot.asIs.empty() ? stderr : stdout, "%s\n", shot.line.c_str());
+          std::fflush(shot.asIs.empty() ? stderr : stdout);
+        }
+        break;
+      }
+      case SDL_TEXTINPUT: keys_.text(event.text.text); break;
+      case SDL_AUDIODEVICEREMOVED:
+        if (!event.adevice.iscapture) audio::deviceLost(event.adevice.which);
+        break;
+      case SDL_AUDIODEVICEADDED:
+        if (!event.adevice.iscapture) audio::deviceAppeared();
+        break;
+      case SDL_MOUSEMOTION:
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        int x = 0, y = 0;
+        uint32_t buttons = SDL_GetMouseState(&x, &y);
+        ScriptEvent e;
+        e.kind = ScriptEvent::MOUSE;
+        view_.pointerPixel(x, y, e.x, e.y);
+        e.buttons = ((buttons & SDL_BUTTON_LMASK) ? 1 : 0) | ((buttons & SDL_BUTTON_RMASK) ? 2 : 0);
+        queueInput(std::move(e));
+        break;
+      }
+      case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+          case SDL_WINDOWEVENT_CLOSE: closeButton();
+          case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
+          case SDL_WINDOWEVENT_MINIMIZED: minimized_ = true; break;
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            if (event.window.event == SDL_WINDOWEVENT_RESTORED) minimized_ = false;
+            view_.windowChanged();
+            exposed_ = true;
+            break;
+          default: break;
+        }
+        paused_ = pauseWhenLeft_ && (!focused_ || minimized_);
+        break;
+      default: break;
+    }
+  }
+
+  bool pictureWaiting() const { return exposed_ || view_.pictureChanged(); }
+
+  void present(Nanos real) {
+    view_.present();
+    exposed_ = false;
+    presented_ = true;
+    presentedAt_ = real;
+    const Nanos done = realNow();
+    stats_.presented(done);
+    // Presenting never waits for the monitor; a monitor slower than the
+    // retrace is only kept from getting pictures faster than it shows them.
+    const Nanos period = view_.refreshPeriod();
+    nextPresent_ = period > 1000000000 / EVERY_RETRACE_HZ ? real + period : 0;
+  }
+
+  PortConfig config_;
+  WindowView view_;
+  int openedW_ = 0, openedH_ = 0;
+  WindowKeys keys_;
+  Gamepads pads_;
+  std::unique_ptr<TestPad> testPad_;
+  EventQueue events_;
+  RetraceClock clock_;
+  Nanos startedAt_ = 0;
+  bool exposed_ = true;
+  bool offered_ = false;    // the picture was looked at since the last retrace start
+  bool presented_ = false;  // and presented
+  Nanos presentedAt_ = 0;
+  bool focused_ = true, minimized_ = false;
+  bool pauseWhenLeft_ = true;
+  bool paused_ = false;
+  Nanos nextPresent_ = 0;
+  Nanos debt_ = 0, debtSince_ = 0;
+  const char* statsPath_ = nullptr;
+  PacingStats stats_;
+};
+
+}  // namespace
+
+std::unique_ptr<Machine> makeWindowMachine() { return std::make_unique<WindowMachine>(); }
+
+}  // namespace host

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Fails when an SDL header, type or call appears outside the host's SDL
+# folders (src/host/window/, and the sound device in src/host/audio/).
+set -u
+root=${1:-.}
+hits=$(grep -rnE '#include *[<"]SDL|\bSDL_[A-Za-z]' "$root/src" "$root/tools" --include='*.cpp' --include='*.h' \
+       | grep -vE "^$root/src/host/(window|audio)/" || true)
+if [ -n "$hits" ]; then
+  echo "SDL used outside src/host/window/ and src/host/audio/:"
+  echo "$hits"
+  exit 1
+fi
+echo "SDL is confined to src/host/window/ and src/host/audio/."

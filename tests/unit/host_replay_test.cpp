@@ -1,0 +1,120 @@
+// The replay file: what the writer puts down the reader takes back, and a
+// file that is cut, damaged or of another version reads as such.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "host/replay/replay_file.h"
+
+namespace {
+
+using host::ReplayProblem;
+
+host::ReplayHeader sampleHeader() {
+  host::ReplayHeader h;
+  h.version = "1.2.3";
+  h.seed = 4294967295u;
+  h.switches = {"-f", "two words", "", "100%", "\xe9"};
+  h.driveC = {{"zentrova", true, ""},
+              {"zentrova/a b.cfg", false, std::string("x\0\r\n\xff", 5)},
+              {"zentrova/empty", false, ""}};
+  return h;
+}
+
+// A replay written to memory by the writer.
+std::string written(const host::ReplayHeader& h, bool finish) {
+  char* buffer = nullptr;
+  std::size_t size = 0;
+  std::FILE* f = open_memstream(&buffer, &size);
+  {
+    host::ReplayWriter w(f);
+    w.header(h);
+    host::ScriptEvent key;
+    key.retrace = 3;
+    key.ascii = 'q';
+    w.event(key);
+    host::ScriptEvent check;
+    check.retrace = 70;
+    check.kind = host::ScriptEvent::CHECK;
+    check.check = 0xdeadbeef;
+    w.event(check);
+    if (finish) w.finish({host::ReplayExit::CLOSE, 0, 123456789});
+  }
+  std::string text(buffer, size);
+  std::free(buffer);
+  return text;
+}
+
+TEST(ReplayFile, WhatIsWrittenReadsBack) {
+  const host::ReplayHeader h = sampleHeader();
+  host::ReplayReading r = host::readReplay(written(h, true), "1.2.3");
+  ASSERT_EQ(r.problem, ReplayProblem::NONE) << r.message;
+  EXPECT_TRUE(r.replay.whole);
+  EXPECT_EQ(r.replay.header.seed, h.seed);
+  EXPECT_EQ(r.replay.header.switches, h.switches);
+  ASSERT_EQ(r.replay.header.driveC.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(r.replay.header.driveC[i].path, h.driveC[i].path);
+    EXPECT_EQ(r.replay.header.driveC[i].folder, h.driveC[i].folder);
+    EXPECT_EQ(r.replay.header.driveC[i].bytes, h.driveC[i].bytes);
+  }
+  ASSERT_EQ(r.replay.events.size(), 2u);
+  EXPECT_EQ(r.replay.events[1].check, 0xdeadbeefu);
+  ASSERT_TRUE(r.replay.exit);
+  EXPECT_EQ(r.replay.exit->how, host::ReplayExit::CLOSE);
+  EXPECT_EQ(r.replay.exit->time, 123456789);
+
+  // Comments, blank lines, CR LF line ends and snaps leave it whole.
+  std::string edited = written(h, true);
+  edited.insert(edited.find("at 70"), "\n# looked here\nat 50 snap here\r\n");
+  r = host::readReplay(edited, "1.2.3");
+  EXPECT_EQ(r.problem, ReplayProblem::NONE) << r.message;
+  EXPECT_TRUE(r.replay.whole);
+}
+
+TEST(ReplayFile, CutDamagedAndForeignFilesReadAsSuch) {
+  const std::string whole = written(sampleHeader(), true);
+  const std::string cut = written(sampleHeader(), false);
+  auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string t = whole;
+    t.replace(t.find(from), from.size(), to);
+    return t;
+  };
+  struct Case {
+    const char* what;
+    std::string text;
+    ReplayProblem problem;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"no trailer", cut, ReplayProblem::NONE, ""},
+      {"half a line", cut + "at 9 ke", ReplayProblem::NONE, ""},
+      {"empty", "", ReplayProblem::DAMAGED, "empty"},
+      {"a key script", "at 1 key a\n", ReplayProblem::DAMAGED, "not a replay"},
+      {"a changed key", replaced("key q", "key w"), ReplayProblem::DAMAGED, "do not match"},
+      {"a removed line", replaced("at 3 key q\n", ""), ReplayProblem::DAMAGED, "do not match"},
+      {"a line after the end", whole + "at 99 key a\n", ReplayProblem::DAMAGED, "after the end"},
+      {"a path above drive C", replaced("zentrova/empty", "zentrova/../../x"), ReplayProblem::DAMAGED,
+       "leaves drive C"},
+      {"an absolute path", replaced("file zentrova/empty", "file /etc/x"), ReplayProblem::DAMAGED, "leaves drive C"},
+      {"odd hex", replaced("78000d0aff", "78000d0af"), ReplayProblem::DAMAGED, "not hex"},
+      {"no seed", replaced("# seed 4294967295\n", ""), ReplayProblem::DAMAGED, "header is not complete"},
+      {"a typed line", replaced("at 3 key q", "at 3 type qq"), ReplayProblem::DAMAGED, "one event a line"},
+      {"another format", replaced("replay 1", "replay 7"), ReplayProblem::OTHER_VERSION, "replay format 7"},
+      {"another version", replaced("version 1.2.3", "version 1.2.4"), ReplayProblem::OTHER_VERSION,
+       "recorded by quorblex 1.2.4; this is quorblex 1.2.3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host::ReplayReading r = host::readReplay(c.text, "1.2.3");
+    EXPECT_EQ(r.problem, c.problem) << r.message;
+    EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
+    if (c.problem == ReplayProblem::NONE) {
+      EXPECT_FALSE(r.replay.whole);
+      EXPECT_EQ(r.replay.events.size(), 2u);
+    }
+  }
+}
+
+}  // namespace
