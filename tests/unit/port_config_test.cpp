@@ -7,6 +7,7 @@
 #include <sstream>
 #include <sys/stat.h>
 
+#include "host/pc/machine.h"
 #include "host/port/host_options.h"
 #include "host/window/window_settings.h"
 #include "temp_dir.h"
@@ -143,6 +144,14 @@ TEST_F(PortConfigFile, OptionsOverrideForOneRunAndAreNotWrittenBack) {
   EXPECT_NE(after.find("window_size = auto\n"), std::string::npos) << after;
   EXPECT_NE(after.find("pause_when_left = yes\n"), std::string::npos) << after;
 
+  setOptions({"--screenshot-dir=shots"});
+  host::PortConfig shots;
+  shots.load(path_.string());
+  ASSERT_EQ(shots.applyOptions(), "");
+  EXPECT_EQ(host::absoluteFolder(shots.settings().screenshotDir), (fs::current_path() / "shots").string());
+  ASSERT_TRUE(shots.save());
+  EXPECT_NE(slurp(path_).find("screenshot_dir = \n"), std::string::npos) << "an option is not written back";
+
   setOptions({"--effects-volume=loud"});
   host::PortConfig bad;
   bad.load(path_.string());
@@ -158,6 +167,16 @@ TEST_F(PortConfigFile, AMissingFileIsWrittenWithItsComments) {
   ASSERT_EQ(again.load(path_.string()), "") << slurp(path_);
   EXPECT_EQ(again.text(), slurp(path_)) << "read back as written";
   EXPECT_NE(slurp(path_).find("# Music volume"), std::string::npos);
+}
+
+TEST(PortFolders, AsAPlayerWritesThem) {
+  const std::string home = host::homeFolder();
+  EXPECT_EQ(host::absoluteFolder(""), "");
+  EXPECT_EQ(host::absoluteFolder("/tmp/shots"), "/tmp/shots");
+  EXPECT_EQ(host::absoluteFolder("~"), home);
+  EXPECT_EQ(host::absoluteFolder("~/Pictures/q"), home + "/Pictures/q");
+  EXPECT_EQ(host::absoluteFolder("q"), (fs::current_path() / "q").string());
+  EXPECT_EQ(host::absoluteFolder("~someone"), (fs::current_path() / "~someone").string()) << "no other users' homes";
 }
 
 TEST_F(PortConfigFile, TheWriteNeverFollowsALinkOrLeavesHalfAFile) {

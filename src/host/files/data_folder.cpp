@@ -3,12 +3,18 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace host {
 
 namespace {
+
+std::string& optionFolder() {
+  static std::string folder;
+  return folder;
+}
 
 bool exists(const std::string& path) {
   struct stat st;
@@ -28,21 +34,35 @@ std::string programFolder() {
 
 }  // namespace
 
-std::string dataFolder() {
-  if (const char* named = std::getenv("QUORBLEX_DATA"); named && *named) return named;
+void setDataFolderOption(const std::string& folder) { optionFolder() = folder; }
+
+std::vector<std::string> dataFolders() {
+  if (!optionFolder().empty()) return {optionFolder()};
+  if (const char* named = std::getenv("QUORBLEX_DATA"); named && *named) return {named};
+  std::vector<std::string> folders;
   if (std::string bin = programFolder(); !bin.empty()) {
-    std::string beside = bin + "/" + QUORBLEX_DATA_FROM_BIN;
-    if (exists(beside)) return beside;
+    folders.push_back(std::filesystem::path(bin + "/" + QUORBLEX_DATA_FROM_BIN).lexically_normal().string());
+    // A program run where it was built has its data made beside it.
+    if (exists(bin + "/data/quorblex.pic")) folders.push_back(bin + "/data");
   }
-  return QUORBLEX_INSTALL_DATA_DIR;
+  if (folders.empty() || folders.front() != QUORBLEX_INSTALL_DATA_DIR) folders.push_back(QUORBLEX_INSTALL_DATA_DIR);
+  return folders;
+}
+
+std::string dataFolder() {
+  const std::vector<std::string> folders = dataFolders();
+  for (const std::string& folder : folders)
+    if (exists(folder)) return folder;
+  return folders.back();
 }
 
 std::string readableHostPath(const std::string& hostPath) {
   if (hostPath.empty() || hostPath[0] == '/') return hostPath;
   struct stat st;
   if (::stat(hostPath.c_str(), &st) == 0 || errno != ENOENT) return hostPath;
-  std::string installed = dataFolder() + "/" + hostPath;
-  return exists(installed) ? installed : hostPath;
+  for (const std::string& folder : dataFolders())
+    if (std::string installed = folder + "/" + hostPath; exists(installed)) return installed;
+  return hostPath;
 }
 
 }  // namespace host

@@ -44,6 +44,9 @@ constexpr KeyInfo KEYS[] = {
     {"pause_when_left", "Stop the game while its window is left or minimised (yes or no)."},
     {"music_volume", "Music volume, 0 to 100."},
     {"effects_volume", "Sound effects volume, 0 to 100."},
+    {"screenshot_dir",
+     "The folder Print Screen and F12 save screenshots into (~/ for the home folder); empty for the\n"
+     "# pictures folder ($XDG_PICTURES_DIR)."},
 };
 
 std::string trim(std::string_view s) {
@@ -90,6 +93,7 @@ std::string valueText(const PortSettings& s, const std::string& key) {
   if (key == "vsync") return yesNo(s.vsync);
   if (key == "pause_when_left") return yesNo(s.pauseWhenLeft);
   if (key == "music_volume") return std::to_string(s.musicVolume);
+  if (key == "screenshot_dir") return s.screenshotDir;
   return std::to_string(s.effectsVolume);
 }
 
@@ -112,6 +116,7 @@ constexpr OptionKey OPTION_KEYS[] = {
     {"no-pause", "pause_when_left", "no"},
     {"music-volume", "music_volume", nullptr},
     {"effects-volume", "effects_volume", nullptr},
+    {"screenshot-dir", "screenshot_dir", nullptr},
 };
 
 }  // namespace
@@ -154,6 +159,8 @@ std::string PortConfig::set(const std::string& key, const std::string& value, bo
     ok = readNumber(value, 0, 100, s.musicVolume), takes = "0..100";
   } else if (key == "effects_volume") {
     ok = readNumber(value, 0, 100, s.effectsVolume), takes = "0..100";
+  } else if (key == "screenshot_dir") {
+    s.screenshotDir = value;
   } else {
     return "";  // a key of someone else's: kept, not read
   }
@@ -278,6 +285,14 @@ bool PortConfig::save() const {
   const std::string t = text();
   if (t == original_) return true;
   return writeFileWhole(path_, t);
+}
+
+std::string absoluteFolder(const std::string& text) {
+  if (text.empty() || text[0] == '/') return text;
+  if (text == "~" || text.rfind("~/", 0) == 0) return homeFolder() + text.substr(1);
+  char here[4096];
+  if (!::getcwd(here, sizeof here)) return "";
+  return std::string(here) + "/" + text;
 }
 
 std::string PortConfig::defaultPath() {

@@ -28,6 +28,9 @@ struct PortSettings {
   bool pauseWhenLeft = true;
   int musicVolume = 100;  // percent
   int effectsVolume = 100;
+  // Where screenshots go, as written (see absoluteFolder); empty for the
+  // pictures folder.
+  std::string screenshotDir;
 };
 
 class PortConfig {
@@ -69,6 +72,11 @@ class PortConfig {
   std::vector<std::string> overridden_;
   PortSettings settings_;
 };
+
+// A folder as a player writes it: ~/ for the home folder, a relative one
+// from the current folder; empty stays empty (and so does a relative one
+// when the current folder is not known).
+std::string absoluteFolder(const std::string& text);
 
 // Writes text to path whole or not at all: a temporary file in the same
 // folder, created exclusively and never through a link, flushed to the disk,

@@ -5,6 +5,7 @@
 // The layout is what the man page maker reads: a heading ends in ":" at the
 // start of a line; an entry starts with two spaces, its term, at least two
 // spaces and its text; deeper lines go on with the entry before them.
+#include "host/files/data_folder.h"
 #include "host/port/host_options.h"
 
 namespace host {
@@ -23,7 +24,8 @@ std::string usageDetails() {
              "  F3          speed menu: 1 normal, 2 fast, 3 turbo\n"
              "  Esc         quit? y/n\n"
              "  Alt+Enter   full screen and back\n"
-             "  Print Screen  a screenshot of the picture\n"
+             "  Print Screen, F12  a screenshot of the picture\n"
+             "  Pause       pause the game and go on (so does the pad's Guide button)\n"
              "  A game pad: d-pad or left stick to walk, A Space, B Enter, X Tab, Y F1,\n"
              "              Start Esc, Back F2, right shoulder F3; left shoulder with\n"
              "              A or B answers y or n, with the d-pad 0, 1, 2, 3\n"
@@ -31,10 +33,12 @@ std::string usageDetails() {
              "Files:\n"
              "  quorblex.pic, quorblex.w3, quorblex.w4, quorblex.w5, quorblex.mod\n"
              "              the art, the word lists and the tune: read from the current\n"
-             "              folder, else from the folder QUORBLEX_DATA names, else from\n"
-             "              the installed data folder (") +
-         QUORBLEX_INSTALL_DATA_DIR +
-         ")\n"
+             "              folder, else from the folder --data or QUORBLEX_DATA names,\n"
+             "              else from the data folder beside the program\n"
+             "              (PREFIX/share/quorblex for PREFIX/bin/quorblex); this one\n"
+             "              reads them from ") +
+         dataFolder() +
+         "\n"
          "  DRIVE_C/zentrova/quorblex/quorblex.cfg\n"
          "              the settings (music or not); delete it to be asked again\n"
          "  DRIVE_C/zentrova/quorblex/quorblex.top\n"
@@ -46,12 +50,13 @@ std::string usageDetails() {
          "              the port's settings: window, scaling, pause, volumes\n"
          "              (~/.config/quorblex/quorblex.conf)\n"
          "  $XDG_PICTURES_DIR/quorblex-DATE-TIME.png, ...-4x3.png\n"
-         "              screenshots (else the home folder)\n"
+         "              screenshots (else the home folder; --screenshot-dir or the\n"
+         "              setting screenshot_dir choose another)\n"
          "\n"
          "Environment:\n"
          "  QUORBLEX_DRIVE_C  the folder that stands for drive C (DRIVE_C above), else\n"
          "              $XDG_DATA_HOME/quorblex/drive_c (~/.local/share/quorblex/drive_c)\n"
-         "  QUORBLEX_DATA  the folder of the data files\n"
+         "  QUORBLEX_DATA  the folder of the data files (after --data)\n"
          "  QUORBLEX_SEED  the seed of the random numbers, 0..4294967295 (else the clock)\n"
          "  QUORBLEX_MACHINE=virtual  the virtual machine (no window, a virtual clock)\n"
          "  QUORBLEX_KEYS=FILE  virtual machine: the key script\n"

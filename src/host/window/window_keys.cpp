@@ -71,8 +71,10 @@ WindowKeys::Action WindowKeys::keyDown(const SDL_Keysym& key) {
 
   // The BIOS never put Print Screen into the keyboard buffer, so the port
   // takes it for its screenshots (by its place, or by the key the layout
-  // names so).
-  if (key.scancode == SDL_SCANCODE_PRINTSCREEN || key.sym == SDLK_PRINTSCREEN) return Action::SCREENSHOT;
+  // names so). Desktops take Print Screen for their own tool, so F12, which
+  // the game has no use for, takes one too.
+  if (key.scancode == SDL_SCANCODE_PRINTSCREEN || key.sym == SDLK_PRINTSCREEN || key.scancode == SDL_SCANCODE_F12)
+    return Action::SCREENSHOT;
 
   switch (key.scancode) {
     case SDL_SCANCODE_RETURN:

@@ -321,7 +321,9 @@ class WindowMachine : public Machine {
         if (event.key.repeat) break;
         if (action == WindowKeys::Action::TOGGLE_FULL_SCREEN) view_.toggleFullScreen();
         if (action == WindowKeys::Action::SCREENSHOT) {
-          const Screenshot shot = saveScreenshot(picturesFolder(), screenshotStamp());
+          const std::string& chosen = config_.settings().screenshotDir;
+          const Screenshot shot =
+              saveScreenshot(chosen.empty() ? picturesFolder() : absoluteFolder(chosen), screenshotStamp());
           std::fprintf(shot.asIs.empty() ? stderr : stdout, "%s\n", shot.line.c_str());
           std::fflush(shot.asIs.empty() ? stderr : stdout);
         }
