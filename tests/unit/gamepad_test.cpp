@@ -11,6 +11,7 @@ using host::Gamepads;
 constexpr host::Nanos MS = 1000000;
 
 std::string name(const Gamepads::Key& k) {
+  if (k.pause) return "pause";
   if (k.none) return "-";
   return k.ascii ? std::to_string(k.ascii) : "0:" + std::to_string(k.scan);
 }
@@ -40,11 +41,11 @@ TEST(Gamepad, ButtonsGiveTheGamesKeysAndTheShoulderTheAnswers) {
        {Case{SDL_CONTROLLER_BUTTON_A, false, "32"}, Case{SDL_CONTROLLER_BUTTON_B, false, "13"},
         Case{SDL_CONTROLLER_BUTTON_X, false, "9"}, Case{SDL_CONTROLLER_BUTTON_Y, false, "0:59"},
         Case{SDL_CONTROLLER_BUTTON_START, false, "27"}, Case{SDL_CONTROLLER_BUTTON_BACK, false, "0:60"},
-        Case{SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, false, "0:61"}, Case{SDL_CONTROLLER_BUTTON_GUIDE, false, "-"},
-        Case{SDL_CONTROLLER_BUTTON_A, true, "121"}, Case{SDL_CONTROLLER_BUTTON_B, true, "110"},
-        Case{SDL_CONTROLLER_BUTTON_DPAD_LEFT, true, "48"}, Case{SDL_CONTROLLER_BUTTON_DPAD_UP, true, "49"},
-        Case{SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true, "50"}, Case{SDL_CONTROLLER_BUTTON_DPAD_DOWN, true, "51"},
-        Case{SDL_CONTROLLER_BUTTON_X, true, "9"}}) {
+        Case{SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, false, "0:61"}, Case{SDL_CONTROLLER_BUTTON_GUIDE, false, "pause"},
+        Case{SDL_CONTROLLER_BUTTON_LEFTSTICK, false, "-"}, Case{SDL_CONTROLLER_BUTTON_A, true, "121"},
+        Case{SDL_CONTROLLER_BUTTON_B, true, "110"}, Case{SDL_CONTROLLER_BUTTON_DPAD_LEFT, true, "48"},
+        Case{SDL_CONTROLLER_BUTTON_DPAD_UP, true, "49"}, Case{SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true, "50"},
+        Case{SDL_CONTROLLER_BUTTON_DPAD_DOWN, true, "51"}, Case{SDL_CONTROLLER_BUTTON_X, true, "9"}}) {
     SCOPED_TRACE(std::to_string(c.button) + (c.shifted ? " with the shoulder" : ""));
     EXPECT_EQ(name(Gamepads::buttonKey(c.button, c.shifted)), c.key);
   }

@@ -52,6 +52,9 @@ void pushKey(uint8_t ascii, uint8_t scan);
 // The picture the display shows now, in true colour (0xRRGGBB per pixel):
 // 320 x 200 in graphics mode, 720 x 400 in text mode.
 void renderDisplay(std::vector<uint32_t>& rgb, int& width, int& height);
+// The console font: 16 rows of 8 pixels (bit 7 the leftmost) a character.
+extern const uint8_t TEXT_FONT[256][16];
+
 // The DAC's 256 entries in true colour (0xRRGGBB), as the display shows them.
 void displayPalette(uint32_t palette[256]);
 

@@ -53,6 +53,7 @@ Gamepads::Key Gamepads::buttonKey(int button, bool shifted) {
     case SDL_CONTROLLER_BUTTON_START: return ordinary(27);                 // Esc
     case SDL_CONTROLLER_BUTTON_BACK: return extended(60, false);           // F2
     case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return extended(61, false);  // F3
+    case SDL_CONTROLLER_BUTTON_GUIDE: return {0, 0, false, false, true};
     default: return {};
   }
 }
@@ -68,7 +69,8 @@ Gamepads::Key Gamepads::stickKey(int x, int y) {
 }
 
 void Gamepads::press(const Key& key, Nanos now) {
-  if (key.none) return;
+  if (key.pause && pause_) pause_();
+  if (key.none || key.pause) return;
   sink_(key.ascii, key.scan);
   if (key.repeats) {
     held_ = key;

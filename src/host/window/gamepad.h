@@ -4,6 +4,7 @@
 //   d-pad or left stick   the eight directions (arrows, Home, PgUp, End, PgDn)
 //   A Space   B Enter   X Tab   Y F1   Start Esc   Back F2   right shoulder F3
 //   left shoulder held: A y, B n, and the d-pad's left, up, right, down 0, 1, 2, 3
+//   Guide: pause and go on (no key: the window machine holds the game)
 //
 // A held direction or X repeats as a held key does, 25 times a second after
 // half a second. Keys go to the same sink as the keyboard's.
@@ -22,7 +23,7 @@ class Gamepads {
  public:
   using Sink = std::function<void(uint8_t ascii, uint8_t scan)>;
 
-  explicit Gamepads(Sink sink) : sink_(std::move(sink)) {}
+  explicit Gamepads(Sink sink, std::function<void()> pause = {}) : sink_(std::move(sink)), pause_(std::move(pause)) {}
   ~Gamepads();
 
   // Starts SDL's game controller support; the pads already plugged in come
@@ -43,6 +44,7 @@ class Gamepads {
     uint8_t ascii = 0, scan = 0;
     bool repeats = false;
     bool none = true;
+    bool pause = false;  // no key: the pause
   };
   static Key buttonKey(int button, bool shifted);
   // The direction key of a stick position (x, y from -32768 to 32767, y
@@ -55,6 +57,7 @@ class Gamepads {
   void direction(Nanos now);
 
   Sink sink_;
+  std::function<void()> pause_;
   bool started_ = false;
   std::vector<SDL_GameController*> open_;
   bool shoulder_ = false;

@@ -94,8 +94,10 @@ WindowKeys::Action WindowKeys::keyDown(const SDL_Keysym& key) {
       return Action::NONE;
     case SDL_SCANCODE_PAUSE:
       // Ctrl+Break puts an empty key (0, then 0) into the buffer, as the
-      // BIOS did; it never ends the program.
-      if (ctrl) extended(0);
+      // BIOS did; it never ends the program. Pause alone held the PC in
+      // place, as it holds the game here.
+      if (!ctrl) return Action::PAUSE;
+      extended(0);
       return Action::NONE;
     default: break;
   }

@@ -16,7 +16,7 @@ class WindowKeys {
  public:
   using Sink = std::function<void(uint8_t ascii, uint8_t scan)>;
 
-  enum class Action { NONE, TOGGLE_FULL_SCREEN, SCREENSHOT };
+  enum class Action { NONE, TOGGLE_FULL_SCREEN, SCREENSHOT, PAUSE };
 
   explicit WindowKeys(Sink sink) : sink_(std::move(sink)) {}
 

@@ -14,7 +14,8 @@
 // machine; the same input so gives the same game on either machine. A game
 // pad's buttons come the same way, as the keys they stand for. While the
 // window is left or minimised the game stands (unless the port's settings
-// say otherwise): see stayPaused().
+// say otherwise), and so it does from a press of Pause (or the pad's Guide
+// button) to the next: see stayPaused().
 #include "host/window/window_machine.h"
 
 #include <SDL.h>
@@ -82,7 +83,7 @@ class WindowMachine : public Machine {
  public:
   WindowMachine()
       : keys_([this](uint8_t ascii, uint8_t scan) { keyTaken(ascii, scan); }),
-        pads_([this](uint8_t ascii, uint8_t scan) { keyTaken(ascii, scan); }) {
+        pads_([this](uint8_t ascii, uint8_t scan) { keyTaken(ascii, scan); }, [this] { togglePause(); }) {
     realNow();
     // SIGINT and SIGTERM switch the machine off; the handler only notes
     // the signal, and the next retrace start ends the program.
@@ -301,8 +302,10 @@ class WindowMachine : public Machine {
     events_.add(std::move(e));
   }
 
-  // A key from the keyboard or a pad, for the next retrace start.
+  // A key from the keyboard or a pad, for the next retrace start. Keys
+  // pressed while the game stands are not its.
   void keyTaken(uint8_t ascii, uint8_t scan) {
+    if (paused_) return;
     ScriptEvent e;
     e.kind = ScriptEvent::KEY;
     e.ascii = ascii;
@@ -320,6 +323,7 @@ class WindowMachine : public Machine {
         const WindowKeys::Action action = keys_.keyDown(event.key.keysym);
         if (event.key.repeat) break;
         if (action == WindowKeys::Action::TOGGLE_FULL_SCREEN) view_.toggleFullScreen();
+        if (action == WindowKeys::Action::PAUSE) togglePause();
         if (action == WindowKeys::Action::SCREENSHOT) {
           const std::string& chosen = config_.settings().screenshotDir;
           const Screenshot shot =
@@ -339,6 +343,7 @@ class WindowMachine : public Machine {
       case SDL_MOUSEMOTION:
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
+        if (paused_) break;
         int x = 0, y = 0;
         uint32_t buttons = SDL_GetMouseState(&x, &y);
         ScriptEvent e;
@@ -364,10 +369,25 @@ class WindowMachine : public Machine {
             break;
           default: break;
         }
-        paused_ = pauseWhenLeft_ && (!focused_ || minimized_);
+        updatePause();
         break;
       default: break;
     }
+  }
+
+  void togglePause() {
+    pausedByKey_ = !pausedByKey_;
+    updatePause();
+  }
+
+  // The game stands while the player holds it or the window is left; the
+  // window shows it stands.
+  void updatePause() {
+    const bool paused = pausedByKey_ || (pauseWhenLeft_ && (!focused_ || minimized_));
+    if (paused == paused_) return;
+    paused_ = paused;
+    view_.setPaused(paused);
+    exposed_ = true;
   }
 
   bool pictureWaiting() const { return exposed_ || view_.pictureChanged(); }
@@ -400,6 +420,7 @@ class WindowMachine : public Machine {
   Nanos presentedAt_ = 0;
   bool focused_ = true, minimized_ = false;
   bool pauseWhenLeft_ = true;
+  bool pausedByKey_ = false;
   bool paused_ = false;
   Nanos nextPresent_ = 0;
   Nanos debt_ = 0, debtSince_ = 0;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "host/pc/host.h"
+#include "host/window/pause_sign.h"
 #include "host/window/window_gpu.h"
 #include "host/window/window_identity.h"
 
@@ -161,6 +162,18 @@ void WindowView::toggleFullScreen() {
   wholeWindow_ = true;
 }
 
+void WindowView::setPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  shown_ = false;  // shown again, with the sign or without it
+}
+
+void WindowView::renderPicture() {
+  int w = 0, h = 0;
+  renderDisplay(rgb_, w, h);
+  if (paused_) drawPauseSign(rgb_, w, h);
+}
+
 void WindowView::pictureSize(const HostState& s, int& w, int& h) const {
   const bool graphics = s.mode == VIDEO_MODE_GRAPHICS;
   w = graphics ? 320 : 720;
@@ -220,13 +233,12 @@ void WindowView::presentToSurface(const HostState& s) {
     out = staging_.data();
     pitch = area.w;
   }
-  if (s.mode == VIDEO_MODE_GRAPHICS) {
+  if (s.mode == VIDEO_MODE_GRAPHICS && !paused_) {
     uint32_t palette[256];
     displayPalette(palette);
     scaler_.drawPage(VIDEO_PAGE, palette, out, pitch);
   } else {
-    int tw = 0, th = 0;
-    renderDisplay(rgb_, tw, th);
+    renderPicture();
     scaler_.drawImage(rgb_.data(), out, pitch);
   }
   if (!direct) {
@@ -248,8 +260,8 @@ void WindowView::presentToSurface(const HostState& s) {
 
 void WindowView::presentWithRenderer(const HostState& s) {
   (void)s;
-  int w = 0, h = 0;
-  renderDisplay(rgb_, w, h);
+  const int w = pictureW_, h = pictureH_;
+  renderPicture();
   if (!picture_ || w != textureW_ || h != textureH_) {
     if (picture_) SDL_DestroyTexture(picture_);
     picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);

@@ -34,6 +34,9 @@ class WindowView {
   // monitor's refresh unless vsync was asked for).
   void present();
   void toggleFullScreen();
+  // While paused the picture is shown dimmed with the pause sign; the next
+  // present after a change shows it so, or as it is again.
+  void setPaused(bool paused);
   // The window moved, changed size or was uncovered.
   void windowChanged();
   // One refresh of the monitor the window is on; 0 when its rate is unknown.
@@ -65,7 +68,11 @@ class WindowView {
   // The picture's size in the current mode.
   void pictureSize(const HostState& s, int& w, int& h) const;
 
+  // The picture in true colour, with the pause sign over it while paused.
+  void renderPicture();
+
   const char* title_ = "";
+  bool paused_ = false;
   ViewSettings settings_;
   SDL_Window* window_ = nullptr;
   bool fullScreen_ = false;

@@ -1,0 +1,135 @@
+// The window machine as a player who never read the README meets it, under a
+// virtual X server with openbox in its default configuration: F12 for the
+// screenshots the desktop's Print Screen takes away, Pause to hold the game
+// in place. Skipped where the X tools are missing.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <regex>
+
+#include "harness.h"
+#include "window_harness.h"
+
+namespace {
+
+bool haveXTools() {
+  for (const char* tool : {"xvfb-run", "perl", "xdotool", "xwd", "openbox"})
+    if (!haveCommand(tool)) return false;
+  return true;
+}
+
+#define NEED_X_TOOLS() \
+  if (!haveXTools()) GTEST_SKIP() << "needs xvfb-run, perl, xdotool, xwd and openbox"
+
+std::map<std::string, double> readStats(const fs::path& path) {
+  std::map<std::string, double> stats;
+  std::ifstream in(path);
+  for (std::string name, rest; in >> name && std::getline(in, rest);) stats[name] = std::atof(rest.c_str());
+  return stats;
+}
+
+// The mean brightness (0..255) of a dump, and the share of its middle
+// tenth that is pure white.
+double brightness(const Dump& d) {
+  double sum = 0;
+  for (uint32_t p : d.rgb) sum += ((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) / 3.0;
+  return d.rgb.empty() ? 0 : sum / static_cast<double>(d.rgb.size());
+}
+
+double whiteInTheMiddle(const Dump& d) {
+  int white = 0, all = 0;
+  for (int y = d.height * 9 / 20; y < d.height * 11 / 20; ++y)
+    for (int x = d.width * 2 / 5; x < d.width * 3 / 5; ++x, ++all) white += d.at(x, y) == 0xFFFFFF;
+  return all ? static_cast<double>(white) / all : 0;
+}
+
+// Into play: past the title and the intro page, the window focused.
+const char* const INTO_PLAY = R"(
+start_wm
+start_game "$@"
+find_window
+xdotool windowactivate --sync $w
+sleep 3
+for i in 1 2 3; do xdotool key space; sleep 0.5; done
+sleep 1
+)";
+
+TEST(WindowPlayer, F12SavesTheScreenshotsWhilePrintScreenGoesToTheDesktop) {
+  NEED_X_TOOLS();
+  XRun run = underX(std::string("set -- --screenshot-dir=\"$DIR/shots\"\n") + INTO_PLAY + R"(
+xdotool key Print
+sleep 1
+xdotool key F12
+sleep 1
+kill -TERM $game
+finish_game 10
+)");
+  ASSERT_EQ(run.status, 143) << run.log << readFile(run.dir / "err.txt");
+  const std::string out = readFile(run.dir / "out.txt");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(out, m, std::regex("screenshot saved: (\\S+\\.png) and (\\S+-4x3\\.png)"))) << out;
+  EXPECT_EQ(fs::path(m[1].str()).parent_path(), run.dir / "shots") << "into the folder asked for";
+  int w = 0, h = 0;
+  std::vector<uint32_t> rgb;
+  EXPECT_TRUE(readPng(m[1].str(), w, h, rgb) && w == 320 && h == 200) << m[1];
+  EXPECT_TRUE(readPng(m[2].str(), w, h, rgb) && w == 1280 && h == 960) << m[2];
+  const std::regex saved("screenshot saved");
+  EXPECT_EQ(std::distance(std::sregex_iterator(out.begin(), out.end(), saved), std::sregex_iterator()), 1)
+      << "openbox keeps Print Screen; F12 alone reached the game\n"
+      << out;
+}
+
+TEST(WindowPlayer, PauseHoldsTheGameInPlaceAndSaysSo) {
+  NEED_X_TOOLS();
+  // The Pause key holds the game and lets it go; the pad's Guide button
+  // holds it too (the test pad moves only while the game's clock does, so
+  // the key lets it go).
+  XRun run = underX(std::string(R"(cat > "$DIR/pad.txt" <<'PAD'
+at 900 press guide
+at 906 release guide
+PAD
+GAME_ENV="QUORBLEX_STATS=$DIR/stats.txt QUORBLEX_TEST_PAD=$DIR/pad.txt"
+)") + INTO_PLAY + R"(
+xwd -silent -id $w > "$DIR/playing.xwd"
+xdotool key Pause
+sleep 0.5
+xwd -silent -id $w > "$DIR/paused1.xwd"
+xdotool key Right
+sleep 2
+xwd -silent -id $w > "$DIR/paused2.xwd"
+xdotool key Pause
+sleep 1
+xwd -silent -id $w > "$DIR/resumed.xwd"
+sleep 6
+xwd -silent -id $w > "$DIR/guide.xwd"
+sleep 1
+xdotool key Pause
+sleep 1
+kill -TERM $game
+finish_game 10
+)");
+  ASSERT_EQ(run.status, 143) << run.log << readFile(run.dir / "err.txt");
+  Dump playing, paused1, paused2, resumed, guide;
+  ASSERT_TRUE(readDump(run.dir / "playing.xwd", playing) && readDump(run.dir / "paused1.xwd", paused1) &&
+              readDump(run.dir / "paused2.xwd", paused2) && readDump(run.dir / "resumed.xwd", resumed) &&
+              readDump(run.dir / "guide.xwd", guide));
+  EXPECT_TRUE(paused1.rgb == paused2.rgb) << "the picture stands while paused";
+  EXPECT_LT(brightness(paused1), brightness(playing) * 0.6) << "dimmed";
+  EXPECT_GT(whiteInTheMiddle(paused1), 0.05) << "the sign in the middle";
+  EXPECT_LT(whiteInTheMiddle(resumed), 0.02) << "gone again";
+  EXPECT_FALSE(resumed.rgb == paused2.rgb) << "the game goes on";
+  EXPECT_GT(whiteInTheMiddle(guide), 0.05) << "Guide paused it";
+
+  auto stats = readStats(run.dir / "stats.txt");
+  ASSERT_TRUE(stats.count("retraces")) << readFile(run.dir / "stats.txt");
+  EXPECT_EQ(stats["pauses"], 2) << readFile(run.dir / "stats.txt");
+  EXPECT_GE(stats["paused_seconds"], 3.5) << readFile(run.dir / "stats.txt");
+  EXPECT_EQ(stats["sound_samples_while_paused"], 0) << "the sound is held";
+  // Every retrace of the game's time met once: none skipped or repeated
+  // across the pauses (a machine under load may be catching up at the end).
+  EXPECT_NEAR(stats["retraces"], stats["seconds"] * 70.086, 18) << readFile(run.dir / "stats.txt");
+  EXPECT_LT(stats["lost"], 100) << readFile(run.dir / "stats.txt");
+}
+
+}  // namespace
