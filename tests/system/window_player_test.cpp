@@ -14,13 +14,13 @@
 namespace {
 
 bool haveXTools() {
-  for (const char* tool : {"xvfb-run", "perl", "xdotool", "xwd", "openbox"})
+  for (const char* tool : {"xvfb-run", "perl", "xdotool", "xwd", "xwininfo", "openbox"})
     if (!haveCommand(tool)) return false;
   return true;
 }
 
 #define NEED_X_TOOLS() \
-  if (!haveXTools()) GTEST_SKIP() << "needs xvfb-run, perl, xdotool, xwd and openbox"
+  if (!haveXTools()) GTEST_SKIP() << "needs xvfb-run, perl, xdotool, xwd, xwininfo and openbox"
 
 std::map<std::string, double> readStats(const fs::path& path) {
   std::map<std::string, double> stats;
@@ -130,6 +130,40 @@ finish_game 10
   // across the pauses (a machine under load may be catching up at the end).
   EXPECT_NEAR(stats["retraces"], stats["seconds"] * 70.086, 18) << readFile(run.dir / "stats.txt");
   EXPECT_LT(stats["lost"], 100) << readFile(run.dir / "stats.txt");
+}
+
+TEST(WindowPlayer, AMissingDataFileIsExplainedInADialog) {
+  NEED_X_TOOLS();
+  // Started elsewhere than its data, with a data folder that is not there:
+  // the dialog waits for the player, who closes it.
+  XRun run = underX(R"(
+mkdir -p "$DIR/elsewhere"
+cd "$DIR/elsewhere"
+start_wm
+start_game --data="$DIR/no-data"
+for i in $(seq 100); do
+  dialog=$(xwininfo -root -tree | grep -o '0x[0-9a-f]* "Quorblexia: the game stopped"' | head -n 1)
+  [ -n "$dialog" ] && break
+  sleep 0.2
+done
+echo "dialog: $dialog"
+sleep 1
+xwd -silent -root > "$DIR/dialog.xwd"
+xdotool key Return
+finish_game 10
+)");
+  EXPECT_EQ(run.status, 2) << run.log;
+  EXPECT_TRUE(std::regex_search(run.log, std::regex("dialog: 0x"))) << "no dialog\n" << run.log;
+  Dump screen;
+  ASSERT_TRUE(readDump(run.dir / "dialog.xwd", screen));
+  EXPECT_GT(brightness(screen), 5) << "something is drawn on the black desktop";
+  const std::string err = readFile(run.dir / "err.txt");
+  EXPECT_EQ(err.rfind("Runtime error 002 at loadPictureFile.\n", 0), 0u) << "the game's own line first\n" << err;
+  EXPECT_NE(err.find("quorblex.pic is missing"), std::string::npos) << err;
+  EXPECT_NE(err.find("  " + (run.dir / "elsewhere").string() + "\n  " + (run.dir / "no-data").string() + "\n"),
+            std::string::npos)
+      << "the folders in the order searched\n"
+      << err;
 }
 
 }  // namespace

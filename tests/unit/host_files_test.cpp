@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "host/files/data_folder.h"
+#include "host/pc/machine.h"
 #include "host/pc/runtime_files.h"
 #include "temp_dir.h"
 
@@ -75,6 +77,45 @@ TEST_F(PlatformFiles, ReadsMissingHereComeFromTheDataFolder) {
   ASSERT_EQ(out.close(), 0);
   EXPECT_EQ(get(root_ / "cwd" / "quorblex.cfg"), "new\r\n") << "a write goes to the current folder";
   EXPECT_EQ(get(root_ / "data" / "quorblex.cfg"), "installed\r\n") << "the data folder's file is untouched";
+}
+
+TEST_F(PlatformFiles, TheDataFolderOptionComesBeforeTheVariable) {
+  setenv("QUORBLEX_DATA", "/from/the/variable", 1);
+  EXPECT_EQ(host::dataFolders(), std::vector<std::string>{"/from/the/variable"});
+  host::setDataFolderOption("/from/the/option");
+  EXPECT_EQ(host::dataFolders(), std::vector<std::string>{"/from/the/option"});
+  EXPECT_EQ(host::dataFolder(), "/from/the/option") << "named, even when it is not there";
+  host::setDataFolderOption("");
+  unsetenv("QUORBLEX_DATA");
+  EXPECT_FALSE(host::dataFolders().empty()) << "the installed folders";
+}
+
+// The runtime error's explanation follows the last file read: a missing
+// data file with the folders searched in order, a drive C file by its path,
+// a file cut short; nothing for an error no read explains.
+TEST_F(PlatformFiles, ARuntimeErrorSaysWhichFileAndWhereItWasLookedFor) {
+  fs::create_directories(root_ / "data");
+  setenv("QUORBLEX_DATA", (root_ / "data").c_str(), 1);
+  TextFile text;
+  ASSERT_EQ(text.openRead("quorblex.w5"), 2);
+  const std::string missing = host::runtimeErrorDetail(2);
+  const std::size_t here = missing.find("\n  " + (root_ / "cwd").string() + "\n");
+  const std::size_t data = missing.find("\n  " + (root_ / "data").string() + "\n");
+  EXPECT_NE(missing.find("quorblex.w5 is missing"), std::string::npos) << missing;
+  EXPECT_TRUE(here != std::string::npos && data != std::string::npos && here < data) << "in order\n" << missing;
+  EXPECT_EQ(host::runtimeErrorDetail(203), "") << "out of memory is no file's fault";
+
+  ASSERT_NE(text.openRead("c:\\zentrova\\quorblex.top"), 0);
+  EXPECT_EQ(host::runtimeErrorDetail(3), driveC() + "/zentrova/quorblex.top is missing.");
+
+  fs::create_directories(root_ / "cwd" / "quorblex.w4");
+  ASSERT_EQ(text.openRead("quorblex.w4"), 5);
+  EXPECT_NE(host::runtimeErrorDetail(5).find("quorblex.w4 cannot be read"), std::string::npos);
+
+  put(root_ / "cwd" / "quorblex.w3", "cat\r\n");
+  ASSERT_EQ(text.openRead("quorblex.w3"), 0);
+  EXPECT_EQ(host::runtimeErrorDetail(2), "") << "the last read opened";
+  EXPECT_EQ(host::runtimeErrorDetail(100), "quorblex.w3 could not be read whole: it is damaged or cut short.");
 }
 
 TEST_F(PlatformFiles, DosPathsMapOntoTheHost) {

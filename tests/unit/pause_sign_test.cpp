@@ -25,7 +25,8 @@ TEST(PauseSign, DimsThePictureAndSignsItsMiddle) {
     EXPECT_EQ(rgb[static_cast<size_t>(top + c.signH) * c.width + left + c.signW], 0x5E3018u) << "just past it";
     int letters = 0;
     for (int y = top + 2; y < top + c.signH - 2; ++y)
-      for (int x = left + 2; x < left + c.signW - 2; ++x) letters += rgb[static_cast<size_t>(y) * c.width + x] == 0xFFFFFF;
+      for (int x = left + 2; x < left + c.signW - 2; ++x)
+        letters += rgb[static_cast<size_t>(y) * c.width + x] == 0xFFFFFF;
     EXPECT_GT(letters, c.signW * c.signH / 10) << "the word is written in it";
   }
 }

@@ -65,6 +65,14 @@ std::vector<std::string> textScreenLines();
 // window machine ignores it). T is the machine's time.
 void logEvent(const std::string& what);
 
+// The last file opened for reading: the path the game asked for, the host
+// path tried, and the DOS error of the open (0 when it opened).
+void noteFileRead(const std::string& asked, const std::string& opened, int dosError);
+// What a runtime error with this code says beyond its line, when the last
+// file read explains it: the file, and for a missing data file the folders
+// it was looked for in, in order; else "".
+std::string runtimeErrorDetail(int code);
+
 class Machine {
  public:
   virtual ~Machine() = default;
@@ -77,6 +85,12 @@ class Machine {
   // Called after every DAC write and video-mode change.
   virtual void displayChanged() {}
   virtual void log(const std::string& line) { (void)line; }
+  // The program stops with a runtime error: its line and what explains it
+  // (the line is already on standard error).
+  virtual void runtimeErrorStopped(const std::string& line, const std::string& detail) {
+    (void)line;
+    (void)detail;
+  }
   // Last words before the process ends with this status.
   virtual void finish(int status) = 0;
 };

@@ -101,7 +101,9 @@ int openForReading(const std::string& dosHost, int& fd) {
   if (dosHost.empty()) return DOS_PATH_NOT_FOUND;
   const std::string hostPath = host::readableHostPath(dosHost);
   int err = host::openRegularFile(hostPath, fd);
-  return err ? dosError(err, hostPath) : 0;
+  const int dos = err ? dosError(err, hostPath) : 0;
+  host::noteFileRead(dosHost, hostPath, dos);
+  return dos;
 }
 
 // Creates or truncates; a file being created cannot be missing, so a missing

@@ -35,6 +35,7 @@
 #include "host/port/port_config.h"
 #include "host/replay/replay_session.h"
 #include "host/window/desktop_session.h"
+#include "host/window/error_dialog.h"
 #include "host/window/gamepad.h"
 #include "host/window/screenshot.h"
 #include "host/window/test_pad.h"
@@ -102,7 +103,7 @@ class WindowMachine : public Machine {
     if (started && onlyHeadlessVideo()) refuse(noDisplayMessage());
     const ViewSettings view = started ? viewSettingsFor(config_.settings()) : ViewSettings{};
     if (!started || !view_.open("Quorblexia", view))
-      refuse((std::string("quorblex: cannot open a window: ") + SDL_GetError()).c_str());
+      refuse((std::string("quorblex: cannot open a window: ") + SDL_GetError()).c_str(), started);
     openedW_ = view.width;
     openedH_ = view.height;
     pads_.start();
@@ -145,6 +146,11 @@ class WindowMachine : public Machine {
     }
   }
 
+  void runtimeErrorStopped(const std::string& line, const std::string& detail) override {
+    if (!detail.empty()) std::fprintf(stderr, "quorblex: %s\n", detail.c_str());
+    stoppedBecause_ = "The game stopped: " + line + (detail.empty() ? "" : "\n\n" + detail);
+  }
+
   void finish(int status) override {
     (void)status;
     // The run's time ends here; closing the window and the sound device
@@ -158,6 +164,8 @@ class WindowMachine : public Machine {
       std::fprintf(stderr, "quorblex: cannot write the port's settings to %s\n", PortConfig::defaultPath().c_str());
     audio::close(clock_.now());
     view_.close();
+    // A program started from a menu has no terminal to say why it stopped.
+    if (!stoppedBecause_.empty()) showErrorDialog(stoppedBecause_);
     SDL_Quit();
     if (statsPath_) stats_.write(statsPath_, ranFor, audio::devicesOpened());
   }
@@ -174,8 +182,11 @@ class WindowMachine : public Machine {
     pauseWhenLeft_ = config_.settings().pauseWhenLeft;
   }
 
-  [[noreturn]] static void refuse(const char* line) {
+  // Ends the run before it began; with video, the player sees why in a
+  // dialog too.
+  [[noreturn]] static void refuse(const char* line, bool dialog = false) {
     std::fprintf(stderr, "%s\n", line);
+    if (dialog) showErrorDialog(line);
     SDL_Quit();
     std::fflush(stdout);
     std::_Exit(1);
@@ -424,6 +435,7 @@ class WindowMachine : public Machine {
   bool paused_ = false;
   Nanos nextPresent_ = 0;
   Nanos debt_ = 0, debtSince_ = 0;
+  std::string stoppedBecause_;  // a runtime error's message, for the dialog
   const char* statsPath_ = nullptr;
   PacingStats stats_;
 };
