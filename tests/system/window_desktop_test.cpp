@@ -203,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(OpenCase{"Defaults", nullptr, "", 960, 720, 960, 720, false},
                     OpenCase{"AScale", "window_size = 2\n", "", 640, 480, 640, 480, false},
                     OpenCase{"OptionsOverTheFile", "window_size = 2\nscaling = nearest\n",
-                             "--window-size=1000x700 --scaling=integer", 1000, 700, 640, 600, false},
+                             "--window-size=1000x700 --scaling=integer", 1000, 700, 960, 600, false},
                     OpenCase{"Nearest", "scaling = nearest\nwindow_size = 1000x700\n", "", 1000, 700, 933, 700, false},
                     OpenCase{"SquarePixels", "aspect = square\nwindow_size = 1000x700\n", "", 1000, 700, 1000, 625,
                              false},

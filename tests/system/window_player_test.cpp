@@ -166,4 +166,36 @@ finish_game 10
       << err;
 }
 
+TEST(WindowPlayer, IntegerScalingKeepsFourThreeOnFullHd) {
+  NEED_X_TOOLS();
+  XRun run = underX(std::string("set -- --scaling=integer\n") + INTO_PLAY + R"(
+xdotool getwindowgeometry $w
+xwd -silent -id $w > "$DIR/window.xwd"
+kill -TERM $game
+finish_game 10
+)",
+                    "1920x1080x24");
+  ASSERT_EQ(run.status, 143) << run.log << readFile(run.dir / "err.txt");
+  EXPECT_NE(run.log.find("Geometry: 1280x1000"), std::string::npos) << "a window that holds 4 by 5\n" << run.log;
+  Dump d;
+  ASSERT_TRUE(readDump(run.dir / "window.xwd", d));
+  // The picture's extent: the pixels that are not the borders' black,
+  // along the middle row and column.
+  int left = -1, right = -1, top = -1, bottom = -1;
+  for (int x = 0; x < d.width; ++x)
+    if (d.at(x, d.height / 2) != 0) {
+      if (left < 0) left = x;
+      right = x;
+    }
+  for (int y = 0; y < d.height; ++y)
+    if (d.at(d.width / 2, y) != 0) {
+      if (top < 0) top = y;
+      bottom = y;
+    }
+  const double w = right - left + 1, h = bottom - top + 1;
+  EXPECT_NEAR(w / h, 4.0 / 3.0, 0.06) << w << " x " << h;
+  EXPECT_EQ(w, 1280);
+  EXPECT_EQ(h, 1000);
+}
+
 }  // namespace

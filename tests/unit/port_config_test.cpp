@@ -197,6 +197,7 @@ TEST(PortWindowSize, DefaultIsTheLargest43SizeThatFits) {
     const char* size;
     const char* aspect;
     int usableW, usableH, width, height;
+    const char* scaling = "sharp";
   };
   for (const Case& c :
        {Case{"xvfb 1024x768", "auto", "4:3", 1024, 768, 960, 720},
@@ -204,11 +205,16 @@ TEST(PortWindowSize, DefaultIsTheLargest43SizeThatFits) {
         Case{"full hd", "auto", "4:3", 1920, 1050, 1280, 960},
         Case{"square pixels", "auto", "square", 1920, 1050, 1600, 1000},
         Case{"tiny desktop", "auto", "4:3", 300, 200, 320, 240}, Case{"a scale", "2", "4:3", 1920, 1050, 640, 480},
-        Case{"a size", "1000x700", "4:3", 800, 600, 1000, 700}}) {
+        Case{"a size", "1000x700", "4:3", 800, 600, 1000, 700},
+        Case{"integer on full hd: 4 by 5", "auto", "4:3", 1920, 1050, 1280, 1000, "integer"},
+        Case{"integer on xvfb: 3 by 3", "auto", "4:3", 1024, 768, 960, 600, "integer"},
+        Case{"integer, square pixels", "auto", "square", 1920, 1050, 1600, 1000, "integer"},
+        Case{"integer, a scale stands", "2", "4:3", 1920, 1050, 640, 480, "integer"}}) {
     SCOPED_TRACE(c.label);
     host::PortConfig config;
     ASSERT_EQ(config.set("window_size", c.size, false), "");
     ASSERT_EQ(config.set("aspect", c.aspect, false), "");
+    ASSERT_EQ(config.set("scaling", c.scaling, false), "");
     int w = 0, h = 0;
     host::windowSizeFor(config.settings(), c.usableW, c.usableH, w, h);
     EXPECT_EQ(w, c.width);

@@ -39,8 +39,8 @@ std::string runtimeErrorDetail(int code) {
   const bool missing = r.error == 2 || r.error == 3;
   if (!missing) return r.opened + " cannot be read (no permission, or not a file).";
   if (r.asked.empty() || r.asked[0] == '/') return r.opened + " is missing.";
-  std::string text = "The data file " + r.asked + " is missing. It was looked for in these folders, in this order:\n  " +
-                     currentFolder() + "\n";
+  std::string text = "The data file " + r.asked +
+                     " is missing. It was looked for in these folders, in this order:\n  " + currentFolder() + "\n";
   for (const std::string& folder : dataFolders()) text += "  " + folder + "\n";
   return text + "Put the game's data files into one of them, or name their folder with --data=DIR.";
 }
