@@ -47,7 +47,7 @@ TEST(Gamepad, ButtonsGiveTheGamesKeysAndTheShoulderTheAnswers) {
         Case{SDL_CONTROLLER_BUTTON_DPAD_UP, true, "49"}, Case{SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true, "50"},
         Case{SDL_CONTROLLER_BUTTON_DPAD_DOWN, true, "51"}, Case{SDL_CONTROLLER_BUTTON_X, true, "9"}}) {
     SCOPED_TRACE(std::to_string(c.button) + (c.shifted ? " with the shoulder" : ""));
-    EXPECT_EQ(name(Gamepads::buttonKey(c.button, c.shifted)), c.key);
+    EXPECT_EQ(name(Gamepads([](uint8_t, uint8_t) {}).buttonKey(c.button, c.shifted)), c.key);
   }
 }
 

@@ -49,6 +49,27 @@ constexpr KeyInfo KEYS[] = {
      "# pictures folder ($XDG_PICTURES_DIR)."},
 };
 
+// What a new file says about the sections it leaves to the player.
+constexpr const char* REMAPPING_COMMENT =
+    "\n"
+    "# Keys and pads can be remapped in two sections at the end of this file (see quorblex --help):\n"
+    "# [keys] gives a game key from the keyboard's keys, by SDL's names of their places, and [pad]\n"
+    "# from a pad's buttons (a b x y back guide start leftshoulder rightshoulder leftstick rightstick\n"
+    "# dpup dpdown dpleft dpright lefttrigger righttrigger ...); what is not named stays as it was.\n"
+    "#\n"
+    "# [keys]\n"
+    "# up = W\n"
+    "# left = A\n"
+    "# down = S\n"
+    "# right = D\n"
+    "# eyes = Space, Left Ctrl\n"
+    "#\n"
+    "# [pad]\n"
+    "# eyes = a\n"
+    "# dash = x, righttrigger\n"
+    "# shift = leftshoulder\n"
+    "# stick = left\n";
+
 std::string trim(std::string_view s) {
   std::size_t a = 0, b = s.size();
   while (a < b && (s[a] == ' ' || s[a] == '\t' || s[a] == '\r')) ++a;
@@ -173,12 +194,14 @@ std::string PortConfig::load(const std::string& path) {
   path_ = path;
   settings_ = PortSettings();
   lines_.clear();
+  bindings_.clear();
   original_.clear();
   readable_ = false;
   if (path.empty()) return "";
   auto broken = [&](const std::string& why) {
     settings_ = PortSettings();
     lines_.clear();
+    bindings_.clear();
     readable_ = false;
     return "quorblex: " + why + "; the port's settings are the defaults this time";
   };
@@ -199,10 +222,21 @@ std::string PortConfig::load(const std::string& path) {
   if (original_.size() > MAX_FILE) return broken(path + " is too large to be the port's settings");
   std::istringstream text(original_);
   std::string raw;
+  std::string section;  // the section the line is in; "" before the first
   for (int number = 1; std::getline(text, raw); ++number) {
     Line line{raw, ""};
     const std::string body = trim(raw);
-    if (!body.empty() && body[0] != '#' && body[0] != ';') {
+    if (!body.empty() && body[0] == '[' && body.back() == ']') {
+      section = trim(std::string_view(body).substr(1, body.size() - 2));
+      line.sectionStart = true;
+    } else if (!section.empty()) {
+      // A section's line is the window's to read; one of a section the
+      // port does not know is kept, not read.
+      const std::size_t equals = body.find('=');
+      if ((section == "keys" || section == "pad") && !body.empty() && body[0] != '#' && body[0] != ';')
+        bindings_.push_back({section, number, trim(std::string_view(body).substr(0, equals)),
+                             equals == std::string::npos ? "" : trim(std::string_view(body).substr(equals + 1))});
+    } else if (!body.empty() && body[0] != '#' && body[0] != ';') {
       const std::size_t equals = body.find('=');
       if (equals == std::string::npos || body.find('\0') != std::string::npos)
         return broken(path + ":" + std::to_string(number) + ": not \"key = value\"");
@@ -263,7 +297,13 @@ std::string PortConfig::text() const {
     out +=
         "# The settings of the port around the game (the game keeps its own in drive C).\n"
         "# One \"key = value\" a line; lines starting with # are comments.\n";
-  for (const Line& line : lines_) {
+  // The keys the file lacks go before its first section, where they are
+  // still the port's.
+  std::size_t firstSection = lines_.size();
+  for (std::size_t i = 0; i < lines_.size() && firstSection == lines_.size(); ++i)
+    if (lines_[i].sectionStart) firstSection = i;
+  for (std::size_t i = 0; i < firstSection; ++i) {
+    const Line& line = lines_[i];
     if (line.key.empty() || !knownKey(line.key)) {
       out += line.raw + "\n";
       continue;
@@ -271,12 +311,17 @@ std::string PortConfig::text() const {
     out += line.key + " = " + valueOf(line.key) + "\n";
     written.push_back(line.key);
   }
+  bool added = false;
   for (const KeyInfo& k : KEYS) {
     bool there = false;
     for (const std::string& w : written) there = there || w == k.key;
     if (there) continue;
     out += std::string("\n# ") + k.comment + "\n" + k.key + " = " + valueOf(k.key) + "\n";
+    added = true;
   }
+  if (lines_.empty()) out += REMAPPING_COMMENT;
+  if (added && firstSection < lines_.size()) out += "\n";
+  for (std::size_t i = firstSection; i < lines_.size(); ++i) out += lines_[i].raw + "\n";
   return out;
 }
 

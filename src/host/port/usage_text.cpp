@@ -6,9 +6,28 @@
 // start of a line; an entry starts with two spaces, its term, at least two
 // spaces and its text; deeper lines go on with the entry before them.
 #include "host/files/data_folder.h"
+#include "host/port/game_keys.h"
 #include "host/port/host_options.h"
 
 namespace host {
+
+namespace {
+
+// The game keys' names, wrapped to the usage's width.
+std::string wrappedGameKeys() {
+  std::string out, line;
+  for (const GameKey& k : gameKeys()) {
+    const std::string word = std::string(k.name) + (&k == &gameKeys().back() ? "" : ",");
+    if (!line.empty() && line.size() + 1 + word.size() > 66) {
+      out += line + "\n              ";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  return out + line + "\n";
+}
+
+}  // namespace
 
 std::string usageDetails() {
   return std::string(
@@ -49,9 +68,23 @@ std::string usageDetails() {
          "  $XDG_CONFIG_HOME/quorblex/quorblex.conf\n"
          "              the port's settings: window, scaling, pause, volumes\n"
          "              (~/.config/quorblex/quorblex.conf)\n"
+         "  $XDG_CONFIG_HOME/quorblex/gamecontrollerdb.txt\n"
+         "              SDL's mappings of pads it does not know, one line a pad, as\n"
+         "              SDL's mapping tools write them (a pad that does nothing: add it)\n"
          "  $XDG_PICTURES_DIR/quorblex-DATE-TIME.png, ...-4x3.png\n"
          "              screenshots (else the home folder; --screenshot-dir or the\n"
          "              setting screenshot_dir choose another)\n"
+         "\n"
+         "Remapping (in the port's settings file; what is not named stays as it is):\n"
+         "  [keys]      then lines GAME_KEY = KEY, KEY...: the keys (by SDL's names of their\n"
+         "              places: W, Space, Left Ctrl, Keypad 8) that give the game key\n"
+         "  [pad]       then lines GAME_KEY = BUTTON, BUTTON...: a pad's buttons (a b x y\n"
+         "              back guide start leftshoulder rightshoulder leftstick rightstick\n"
+         "              dpup dpdown dpleft dpright lefttrigger righttrigger); yes, no and\n"
+         "              the answers while shift is held; shift = BUTTON; stick = left,\n"
+         "              right or none (the stick that walks)\n"
+         "  game keys   " +
+         wrappedGameKeys() +
          "\n"
          "Environment:\n"
          "  QUORBLEX_DRIVE_C  the folder that stands for drive C (DRIVE_C above), else\n"

@@ -76,6 +76,20 @@ WindowKeys::Action WindowKeys::keyDown(const SDL_Keysym& key) {
   if (key.scancode == SDL_SCANCODE_PRINTSCREEN || key.sym == SDLK_PRINTSCREEN || key.scancode == SDL_SCANCODE_F12)
     return Action::SCREENSHOT;
 
+  const bool altEnter =
+      (key.mod & KMOD_ALT) && (key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER);
+  for (const auto& [scancode, index] : map_) {
+    if (scancode != key.scancode || altEnter) continue;
+    if (index == GAME_KEY_PAUSE) return Action::PAUSE;
+    const GameKey& g = gameKeys()[static_cast<std::size_t>(index)];
+    if (g.ascii) {
+      ordinary(g.ascii);
+    } else {
+      extended(g.scan);
+    }
+    return Action::NONE;
+  }
+
   switch (key.scancode) {
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_KP_ENTER:

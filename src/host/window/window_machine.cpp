@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "host/audio/audio.h"
 #include "host/input/event_queue.h"
@@ -106,7 +107,7 @@ class WindowMachine : public Machine {
       refuse((std::string("quorblex: cannot open a window: ") + SDL_GetError()).c_str(), started);
     openedW_ = view.width;
     openedH_ = view.height;
-    pads_.start();
+    if (std::string why = pads_.start(padMappingFile()); !why.empty()) std::fprintf(stderr, "%s\n", why.c_str());
     if (const char* script = std::getenv("QUORBLEX_TEST_PAD"); script && *script) {
       testPad_ = std::make_unique<TestPad>();
       if (std::string why = testPad_->start(script); !why.empty()) refuse(("quorblex: " + why).c_str());
@@ -180,6 +181,18 @@ class WindowMachine : public Machine {
       std::exit(2);
     }
     pauseWhenLeft_ = config_.settings().pauseWhenLeft;
+    // The keys and pad buttons the settings remap; a line that cannot be
+    // taken is said and its entry keeps the default.
+    std::vector<std::string> reports;
+    keys_.setMap(keyMapFrom(config_.bindings(), config_.path(), reports));
+    pads_.setMap(padMapFrom(config_.bindings(), config_.path(), reports));
+    for (const std::string& line : reports) std::fprintf(stderr, "%s\n", line.c_str());
+  }
+
+  // SDL's mappings of pads it does not know, beside the port's settings.
+  static std::string padMappingFile() {
+    const std::string settings = PortConfig::defaultPath();
+    return settings.substr(0, settings.rfind('/') + 1) + "gamecontrollerdb.txt";
   }
 
   // Ends the run before it began; with video, the player sees why in a
