@@ -22,6 +22,14 @@ bool haveXTools() {
 #define NEED_X_TOOLS() \
   if (!haveXTools()) GTEST_SKIP() << "needs xvfb-run, perl, xdotool, xwd, xwininfo and openbox"
 
+// The keys line of the stats file: every key the game was handed.
+std::string keysHanded(const fs::path& path) {
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("keys ", 0) == 0) return line.substr(5);
+  return "";
+}
+
 std::map<std::string, double> readStats(const fs::path& path) {
   std::map<std::string, double> stats;
   std::ifstream in(path);
@@ -164,6 +172,42 @@ finish_game 10
             std::string::npos)
       << "the folders in the order searched\n"
       << err;
+}
+
+TEST(WindowPlayer, RemappedKeysAndPadButtonsDriveTheGame) {
+  NEED_X_TOOLS();
+  // The arrows on WASD; the pad's Y closes the eyes, and A no longer does.
+  XRun run = underX(R"(mkdir -p "$DIR/config/quorblex"
+cat > "$DIR/config/quorblex/quorblex.conf" <<'CONF'
+[keys]
+up = W
+left = A
+down = S
+right = D
+[pad]
+eyes = y
+CONF
+cat > "$DIR/pad.txt" <<'PAD'
+at 250 press y
+at 256 release y
+at 410 press a
+at 416 release a
+PAD
+GAME_ENV="QUORBLEX_STATS=$DIR/stats.txt QUORBLEX_TEST_PAD=$DIR/pad.txt"
+start_wm
+start_game
+find_window
+xdotool windowactivate --sync $w
+sleep 8
+for k in d w a s; do xdotool key $k; sleep 0.3; done
+sleep 0.5
+kill -TERM $game
+finish_game 10
+)");
+  ASSERT_EQ(run.status, 143) << run.log << readFile(run.dir / "err.txt");
+  EXPECT_EQ(readFile(run.dir / "err.txt"), "") << "every line taken";
+  EXPECT_EQ(keysHanded(run.dir / "stats.txt"), "32 0:77 0:72 0:75 0:80")
+      << "Y the eyes (Space), A nothing, then D W A S as right, up, left, down";
 }
 
 TEST(WindowPlayer, IntegerScalingKeepsFourThreeOnFullHd) {
