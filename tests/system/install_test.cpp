@@ -29,7 +29,8 @@ TEST(Installed, TheInstalledProgramPlaysFromAnyFolderAsTheBuiltOneDoes) {
   for (const char* file :
        {"bin/quorblex", "share/quorblex/quorblex.pic", "share/quorblex/quorblex.w3", "share/quorblex/quorblex.w4",
         "share/quorblex/quorblex.w5", "share/quorblex/quorblex.mod", "share/man/man6/quorblex.6.gz",
-        "share/icons/hicolor/16x16/apps/quorblex.png", "share/icons/hicolor/256x256/apps/quorblex.png",
+        "share/icons/hicolor/16x16/apps/quorblex.png", "share/icons/hicolor/24x24/apps/quorblex.png",
+        "share/icons/hicolor/256x256/apps/quorblex.png", "share/icons/hicolor/scalable/apps/quorblex.svg",
         "share/doc/quorblex/NOTICES", "share/doc/quorblex/LICENSE"})
     EXPECT_TRUE(fs::exists(prefix / file)) << file << " is not installed";
   EXPECT_FALSE(fs::exists(prefix / "share/quorblex/quorblex_sprites.png")) << "a review picture is installed";
