@@ -210,6 +210,39 @@ finish_game 10
       << "Y the eyes (Space), A nothing, then D W A S as right, up, left, down";
 }
 
+TEST(WindowPlayer, TheWindowOpensWhereItWasWhenThatStillFits) {
+  NEED_X_TOOLS();
+  XRun run = underX(R"X(
+open_game() {
+  start_game
+  find_window
+  sleep 1
+  echo "$1: $(xdotool getwindowgeometry $w | grep Position)"
+}
+stop_game() { kill -TERM $game; finish_game 10; }
+start_wm
+open_game first
+xdotool windowmove --sync $w 40 20
+sleep 0.5
+echo "moved: $(xdotool getwindowgeometry $w | grep Position)"
+stop_game
+open_game second
+stop_game
+sed -i 's/^window_position = .*/window_position = 900,700/' "$DIR/config/quorblex/quorblex.conf"
+open_game third
+stop_game
+)X");
+  std::smatch moved, second, third;
+  ASSERT_TRUE(std::regex_search(run.log, moved, std::regex("moved: +Position: (\\d+),(\\d+)"))) << run.log;
+  ASSERT_TRUE(std::regex_search(run.log, second, std::regex("second: +Position: (\\d+),(\\d+)"))) << run.log;
+  ASSERT_TRUE(std::regex_search(run.log, third, std::regex("third: +Position: (\\d+),(\\d+)"))) << run.log;
+  EXPECT_EQ(second[1], moved[1]) << "where it was left\n" << run.log;
+  EXPECT_EQ(second[2], moved[2]) << "where it was left\n" << run.log;
+  // 900,700 would put most of a 960 x 720 window off the 1024 x 768 screen.
+  EXPECT_LT(std::stoi(third[1]), 200) << "in the middle instead\n" << run.log;
+  EXPECT_LT(std::stoi(third[2]), 200) << "in the middle instead\n" << run.log;
+}
+
 TEST(WindowPlayer, IntegerScalingKeepsFourThreeOnFullHd) {
   NEED_X_TOOLS();
   XRun run = underX(std::string("set -- --scaling=integer\n") + INTO_PLAY + R"(

@@ -169,6 +169,20 @@ TEST_F(PortConfigFile, AMissingFileIsWrittenWithItsComments) {
   EXPECT_NE(slurp(path_).find("# Music volume"), std::string::npos);
 }
 
+TEST(PortWindowPosition, RememberedAndReadBack) {
+  host::PortConfig config;
+  for (const char* bad : {"middle", "10", "10,", ",10", "10,20,30", "99999,0"})
+    EXPECT_NE(config.set("window_position", bad, false), "") << bad;
+  EXPECT_FALSE(config.settings().placed) << "a bad value sets nothing";
+  ASSERT_EQ(config.set("window_position", "-20,35", false), "") << "left of the first display";
+  EXPECT_TRUE(config.settings().placed);
+  EXPECT_EQ(config.settings().windowX, -20);
+  config.rememberPosition(100, 50);
+  EXPECT_NE(config.text().find("window_position = 100,50\n"), std::string::npos) << config.text();
+  ASSERT_EQ(config.set("window_position", "auto", false), "");
+  EXPECT_FALSE(config.settings().placed);
+}
+
 TEST(PortFolders, AsAPlayerWritesThem) {
   const std::string home = host::homeFolder();
   EXPECT_EQ(host::absoluteFolder(""), "");

@@ -40,6 +40,7 @@ constexpr KeyInfo KEYS[] = {
      "# borders; nearest: every pixel to its nearest, to fill the window."},
     {"aspect", "4:3 shows the picture as a VGA monitor did; square gives every pixel a square."},
     {"display", "The display the window opens on, 0 the first (the port remembers it)."},
+    {"window_position", "Where the window opens: auto (in the middle), or X,Y (where it was; the port remembers it)."},
     {"vsync", "Wait for the monitor's refresh when presenting (yes or no); the game keeps its own time."},
     {"pause_when_left", "Stop the game while its window is left or minimised (yes or no)."},
     {"music_volume", "Music volume, 0 to 100."},
@@ -111,6 +112,8 @@ std::string valueText(const PortSettings& s, const std::string& key) {
   if (key == "scaling") return s.scaling;
   if (key == "aspect") return s.aspect;
   if (key == "display") return std::to_string(s.display);
+  if (key == "window_position")
+    return s.placed ? std::to_string(s.windowX) + "," + std::to_string(s.windowY) : std::string("auto");
   if (key == "vsync") return yesNo(s.vsync);
   if (key == "pause_when_left") return yesNo(s.pauseWhenLeft);
   if (key == "music_volume") return std::to_string(s.musicVolume);
@@ -170,6 +173,18 @@ std::string PortConfig::set(const std::string& key, const std::string& value, bo
     ok = value == "4:3" || value == "square";
     if (ok) s.aspect = value;
     takes = "4:3 or square";
+  } else if (key == "window_position") {
+    const std::size_t comma = value.find(',');
+    int x = 0, y = 0;
+    takes = "auto or X,Y";
+    if (value == "auto") {
+      s.placed = false;
+    } else if (comma != std::string::npos && readNumber(value.substr(0, comma), -MAX_SIDE, MAX_SIDE, x) &&
+               readNumber(value.substr(comma + 1), -MAX_SIDE, MAX_SIDE, y)) {
+      s.placed = true, s.windowX = x, s.windowY = y;
+    } else {
+      ok = false;
+    }
   } else if (key == "display") {
     ok = readNumber(value, 0, MAX_DISPLAY, s.display), takes = "a number 0.." + std::to_string(MAX_DISPLAY);
   } else if (key == "vsync") {
@@ -275,6 +290,12 @@ void PortConfig::remember(bool fullScreen, int width, int height, int display) {
     settings_.height = height;
   }
   if (!overridden("display") && display >= 0) settings_.display = display;
+}
+
+void PortConfig::rememberPosition(int x, int y) {
+  settings_.placed = true;
+  settings_.windowX = x;
+  settings_.windowY = y;
 }
 
 std::string PortConfig::text() const {

@@ -35,6 +35,10 @@ struct PortSettings {
   // Where screenshots go, as written (see absoluteFolder); empty for the
   // pictures folder.
   std::string screenshotDir;
+  // Where the window was last (its top left corner on the desktop), when
+  // it was a window; put back when it still fits on the display.
+  bool placed = false;
+  int windowX = 0, windowY = 0;
 };
 
 class PortConfig {
@@ -54,6 +58,7 @@ class PortConfig {
   const std::string& path() const { return path_; }
   // What the port remembers between runs: full screen, window size, display.
   void remember(bool fullScreen, int width, int height, int display);
+  void rememberPosition(int x, int y);
   // Writes the file when it read well (or was missing) and its text would
   // change; false when the write failed.
   bool save() const;

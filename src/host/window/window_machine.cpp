@@ -161,6 +161,7 @@ class WindowMachine : public Machine {
     const bool resized = view_.windowWidth() != openedW_ || view_.windowHeight() != openedH_;
     config_.remember(view_.fullScreen(), resized ? view_.windowWidth() : 0, resized ? view_.windowHeight() : 0,
                      view_.display());
+    if (int x = 0, y = 0; view_.windowPosition(x, y)) config_.rememberPosition(x, y);
     if (!config_.save())
       std::fprintf(stderr, "quorblex: cannot write the port's settings to %s\n", PortConfig::defaultPath().c_str());
     audio::close(clock_.now());
@@ -383,6 +384,7 @@ class WindowMachine : public Machine {
           case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
           case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
           case SDL_WINDOWEVENT_MINIMIZED: minimized_ = true; break;
+          case SDL_WINDOWEVENT_MOVED: view_.windowChanged(); break;
           case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_SIZE_CHANGED:
           case SDL_WINDOWEVENT_RESTORED:

@@ -51,6 +51,11 @@ ViewSettings viewSettingsFor(const PortSettings& s) {
   SDL_Rect usable{0, 0, 1024, 768};
   if (SDL_GetDisplayUsableBounds(view.display, &usable) != 0) SDL_GetDisplayBounds(view.display, &usable);
   windowSizeFor(s, usable.w, usable.h, view.width, view.height);
+  // Where the window was, when it still fits on the display whole.
+  view.placed = s.placed && !s.fullScreen && s.windowX >= usable.x && s.windowY >= usable.y &&
+                s.windowX + view.width <= usable.x + usable.w && s.windowY + view.height <= usable.y + usable.h;
+  view.x = s.windowX;
+  view.y = s.windowY;
   return view;
 }
 

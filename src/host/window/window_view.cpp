@@ -50,8 +50,9 @@ SDL_Window* WindowView::makeWindow(bool withGl) {
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (withGl) flags |= SDL_WINDOW_OPENGL;
   if (fullScreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_Window* window = SDL_CreateWindow(title_, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
-                                        SDL_WINDOWPOS_CENTERED_DISPLAY(display), windowedW_, windowedH_, flags);
+  const int x = settings_.placed ? settings_.x : SDL_WINDOWPOS_CENTERED_DISPLAY(display);
+  const int y = settings_.placed ? settings_.y : SDL_WINDOWPOS_CENTERED_DISPLAY(display);
+  SDL_Window* window = SDL_CreateWindow(title_, x, y, windowedW_, windowedH_, flags);
   if (window) SDL_SetWindowMinimumSize(window, 320, 240);
   dressWindow(window);
   return window;
@@ -137,8 +138,24 @@ bool WindowView::pictureChanged() const {
 void WindowView::windowChanged() {
   readRefresh();
   wholeWindow_ = true;
-  if (window_ && !fullScreen_ && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED))
+  if (window_ && !fullScreen_ && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED)) {
     SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+    // A window is placed by its frame's corner (the window manager puts
+    // the frame where the window is asked to be), so that is what is kept.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0) {
+      windowedX_ -= left;
+      windowedY_ -= top;
+    }
+    positioned_ = true;
+  }
+}
+
+bool WindowView::windowPosition(int& x, int& y) const {
+  x = windowedX_;
+  y = windowedY_;
+  return positioned_;
 }
 
 void WindowView::readRefresh() {

@@ -18,7 +18,9 @@ struct ViewSettings {
   int width = 960, height = 720;  // the window's size, when not full screen
   bool fullScreen = false;        // desktop full screen
   int display = 0;                // the display the window opens on
-  bool vsync = false;             // a GPU's presents wait for the monitor's refresh
+  bool placed = false;            // at (x, y) on the desktop, else in the display's middle
+  int x = 0, y = 0;
+  bool vsync = false;  // a GPU's presents wait for the monitor's refresh
   Scaling scaling = Scaling::SHARP;
   Aspect aspect = Aspect::FOUR_THREE;
 };
@@ -49,6 +51,9 @@ class WindowView {
   bool fullScreen() const { return fullScreen_; }
   int windowWidth() const { return windowedW_; }
   int windowHeight() const { return windowedH_; }
+  // Where the window last was on the desktop as a window; false when it
+  // never was one.
+  bool windowPosition(int& x, int& y) const;
   int display() const;
   // True when the picture is scaled by the CPU into the window's framebuffer.
   bool drawsInSoftware() const { return surfacePath_; }
@@ -77,6 +82,8 @@ class WindowView {
   SDL_Window* window_ = nullptr;
   bool fullScreen_ = false;
   int windowedW_ = 0, windowedH_ = 0;
+  bool positioned_ = false;
+  int windowedX_ = 0, windowedY_ = 0;
   int pictureW_ = 320, pictureH_ = 200;  // of the picture last presented
   Nanos refreshPeriod_ = 0;
   std::vector<uint32_t> rgb_;  // the text screen in true colour
