@@ -216,13 +216,6 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WindowDesktop, RemembersItsWindowBetweenRuns) {
   NEED_X_TOOLS();
   XRun run = underX(R"X(
-open_game() {
-  start_game
-  find_window
-  sleep 1
-  echo "$1: $(xdotool getwindowgeometry $w | grep Geometry)"
-}
-stop_game() { kill -TERM $game; finish_game 10; }
 start_wm
 open_game first
 xdotool windowsize --sync $w 800 600

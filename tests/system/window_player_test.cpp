@@ -213,13 +213,6 @@ finish_game 10
 TEST(WindowPlayer, TheWindowOpensWhereItWasWhenThatStillFits) {
   NEED_X_TOOLS();
   XRun run = underX(R"X(
-open_game() {
-  start_game
-  find_window
-  sleep 1
-  echo "$1: $(xdotool getwindowgeometry $w | grep Position)"
-}
-stop_game() { kill -TERM $game; finish_game 10; }
 start_wm
 open_game first
 xdotool windowmove --sync $w 40 20
