@@ -107,4 +107,68 @@ TEST(PadMap, SectionsAreKeptAsTheyStoodAndNewKeysGoAboveThem) {
   fs::remove(path);
 }
 
+// Files put together from the pieces a player might write, well and badly:
+// every one reads with a defined outcome, and one that read is written back
+// so that it reads the same again, its sections' lines untouched.
+TEST(PadMap, AnyMixOfSectionsAndLinesReadsAndRoundTrips) {
+  const char* pieces[] = {"[keys]",
+                          "[pad]",
+                          "[other]",
+                          "[",
+                          "]",
+                          "[]",
+                          "up = W",
+                          "up=",
+                          "= W",
+                          "eyes = Space, ,",
+                          "stick = right",
+                          "shift = a, b",
+                          "dash = righttrigger",
+                          "jump = J",
+                          "scaling = integer",
+                          "scaling = huge",
+                          "window_size = 2",
+                          "# comment",
+                          "; comment",
+                          "",
+                          "   ",
+                          "no equals",
+                          "up = W, Keypad 8, Wobble",
+                          "window_position = 10,20",
+                          "\t[keys]\t",
+                          "screenshot_dir = ~/s"};
+  const fs::path path = testTempPath("mixed.conf");
+  uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+  int read = 0;
+  for (int run = 0; run < 400; ++run) {
+    std::string text;
+    for (int n = static_cast<int>(next() % 12); n > 0; --n)
+      text += std::string(pieces[next() % std::size(pieces)]) + "\n";
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    host::PortConfig config;
+    const std::string report = config.load(path.string());
+    std::vector<std::string> reports;
+    host::keyMapFrom(config.bindings(), "q.conf", reports);
+    host::padMapFrom(config.bindings(), "q.conf", reports);
+    if (!report.empty()) {
+      EXPECT_TRUE(config.bindings().empty()) << "a file that did not read remaps nothing\n" << text;
+      continue;
+    }
+    ++read;
+    const std::string written = config.text();
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << written;
+    host::PortConfig again;
+    ASSERT_EQ(again.load(path.string()), "") << text << "---\n" << written;
+    EXPECT_EQ(again.text(), written) << text;
+    ASSERT_EQ(again.bindings().size(), config.bindings().size()) << text;
+    for (std::size_t i = 0; i < config.bindings().size(); ++i)
+      EXPECT_EQ(again.bindings()[i].name + "=" + again.bindings()[i].value,
+                config.bindings()[i].name + "=" + config.bindings()[i].value)
+          << text;
+  }
+  EXPECT_GT(read, 100) << "enough of them read to try the round trip";
+  fs::remove(path);
+}
+
 }  // namespace

@@ -167,7 +167,12 @@ class WindowMachine : public Machine {
     audio::close(clock_.now());
     view_.close();
     // A program started from a menu has no terminal to say why it stopped.
-    if (!stoppedBecause_.empty()) showErrorDialog(stoppedBecause_);
+    // While the dialog waits, a signal still ends the program at once.
+    if (!stoppedBecause_.empty()) {
+      std::signal(SIGINT, SIG_DFL);
+      std::signal(SIGTERM, SIG_DFL);
+      showErrorDialog(stoppedBecause_);
+    }
     SDL_Quit();
     if (statsPath_) stats_.write(statsPath_, ranFor, audio::devicesOpened());
   }
