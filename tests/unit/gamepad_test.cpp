@@ -56,8 +56,9 @@ TEST(Gamepad, ButtonsGiveTheGamesKeysAndTheShoulderTheAnswers) {
 }
 
 // A pad SDL does not know is taught by the mapping file beside the
-// settings (SDL takes only lines that name their platform); a file that
-// cannot be read is said in one line, and a missing one is no fault.
+// settings (SDL takes only lines that name their platform); a folder in its
+// place is said in one line and never handed to SDL (which would read it as
+// a file of absurd size), and a missing one is no fault.
 TEST(Gamepad, TheMappingFileTeachesSdlAPad) {
   const std::filesystem::path dir = testTempPath("pad-mappings");
   std::filesystem::create_directories(dir / "a-folder");
@@ -74,7 +75,7 @@ TEST(Gamepad, TheMappingFileTeachesSdlAPad) {
   {
     Gamepads pads([](uint8_t, uint8_t) {});
     const std::string why = pads.start((dir / "a-folder").string());
-    EXPECT_NE(why.find("cannot read the pad mappings in"), std::string::npos) << why;
+    EXPECT_NE(why.find("a-folder is not a file"), std::string::npos) << why;
   }
   SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   Gamepads pads([](uint8_t, uint8_t) {});

@@ -14,6 +14,8 @@ constexpr Nanos REPEAT_PERIOD = 40000000;
 constexpr int STICK_DEAD = 12000;
 // A trigger counts as pressed past half way, and as let go below a quarter.
 constexpr int TRIGGER_DOWN = 16384, TRIGGER_UP = 8192;
+// SDL's whole community file of mappings is well under a megabyte.
+constexpr off_t MAX_MAPPING_FILE = 16 * 1024 * 1024;
 
 Gamepads::Key extended(uint8_t scan, bool repeats = true) { return {0, scan, repeats, false}; }
 
@@ -45,6 +47,11 @@ std::string Gamepads::start(const std::string& mappingFile) {
   started_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   struct stat info {};
   if (!started_ || mappingFile.empty() || ::stat(mappingFile.c_str(), &info) != 0) return "";
+  // SDL reads the file whole into memory: only a file of a mapping file's
+  // size is handed to it.
+  if (!S_ISREG(info.st_mode)) return "quorblex: " + mappingFile + " is not a file; no pad mappings read from it";
+  if (info.st_size > MAX_MAPPING_FILE)
+    return "quorblex: " + mappingFile + " is too large to be a pad mapping file; not read";
   if (SDL_GameControllerAddMappingsFromFile(mappingFile.c_str()) < 0)
     return "quorblex: cannot read the pad mappings in " + mappingFile + ": " + SDL_GetError();
   return "";
