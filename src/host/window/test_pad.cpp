@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "host/audio/audio.h"
+#include "host/window/sound_device.h"
 
 namespace host {
 
@@ -79,7 +79,7 @@ void TestPad::apply(int64_t retrace) {
       case Step::SOUND_FOUND: {
         SDL_Event e{};
         e.type = s.kind == Step::SOUND_LOST ? SDL_AUDIODEVICEREMOVED : SDL_AUDIODEVICEADDED;
-        e.adevice.which = s.kind == Step::SOUND_LOST ? audio::deviceInUse() : 0;
+        e.adevice.which = s.kind == Step::SOUND_LOST ? sound_device::inUse() : 0;
         SDL_PushEvent(&e);
         break;
       }
