@@ -149,7 +149,7 @@ class WindowMachine : public Machine {
     (void)status;
     // The run's time ends here; closing the window and the sound device
     // afterwards is no part of it.
-    const Nanos ranFor = realGameTime() - startedAt_;
+    const Nanos ranFor = realGameTime();
     // A size the player gave the window is kept; one it was only given is not.
     const bool resized = view_.windowWidth() != openedW_ || view_.windowHeight() != openedH_;
     config_.remember(view_.fullScreen(), resized ? view_.windowWidth() : 0, resized ? view_.windowHeight() : 0,
@@ -392,7 +392,6 @@ class WindowMachine : public Machine {
   std::unique_ptr<TestPad> testPad_;
   EventQueue events_;
   RetraceClock clock_;
-  Nanos startedAt_ = 0;
   bool exposed_ = true;
   bool offered_ = false;    // the picture was looked at since the last retrace start
   bool presented_ = false;  // and presented
