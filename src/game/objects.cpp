@@ -157,12 +157,6 @@ ObjectKind randomKind() {
   return kind;
 }
 
-void respawnObject(int slot) {
-  if (!validSlot(slot)) return;
-  playState.objects.kind[slot] = randomKind();
-  launchObject(slot);
-}
-
 void addRandomObject() {
   if (hostRandom(100) != 0) return;
   // With all slots in play the chance is still drawn, but nothing joins.

@@ -119,7 +119,6 @@ void setFadeLevel(const uint8_t (&saved)[256][3], int level) {
 
 [[noreturn]] void runProgram(int argc, char** argv) {
   hostStart(argc, argv);
-  buildRowTable();
   initMouse();
   hostRandomize();
   hostSetBreakCheck(false);

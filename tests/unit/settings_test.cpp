@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "base/keyboard.h"
-#include "host/audio/audio.h"
+#include "host/audio/audio_stream.h"
 #include "host/pc/host.h"
 #include "host/pc/machine.h"
 #include "shell/music.h"

@@ -19,7 +19,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "host/audio/audio.h"
+#include "host/audio/audio_stream.h"
 #include "host/files/png_file.h"
 #include "host/input/event_queue.h"
 #include "host/input/key_script.h"

@@ -27,7 +27,7 @@
 #include <string>
 #include <thread>
 
-#include "host/audio/audio.h"
+#include "host/audio/audio_stream.h"
 #include "host/input/event_queue.h"
 #include "host/pc/host.h"
 #include "host/pc/machine.h"
@@ -36,6 +36,7 @@
 #include "host/window/desktop_session.h"
 #include "host/window/gamepad.h"
 #include "host/window/screenshot.h"
+#include "host/window/sound_device.h"
 #include "host/window/test_pad.h"
 #include "host/window/window_keys.h"
 #include "host/window/window_settings.h"
@@ -113,7 +114,7 @@ class WindowMachine : public Machine {
     if (statsPath_ && !*statsPath_) statsPath_ = nullptr;
     SDL_StartTextInput();
     audio::setClock(realGameTime);
-    audio::open(true);
+    sound_device::open();
     audio::setVolumes(config_.settings().musicVolume, config_.settings().effectsVolume);
     if (replaying()) events_.load(takeReplayEvents());
     present(realNow());
@@ -148,17 +149,17 @@ class WindowMachine : public Machine {
     (void)status;
     // The run's time ends here; closing the window and the sound device
     // afterwards is no part of it.
-    const Nanos ranFor = realGameTime() - startedAt_;
+    const Nanos ranFor = realGameTime();
     // A size the player gave the window is kept; one it was only given is not.
     const bool resized = view_.windowWidth() != openedW_ || view_.windowHeight() != openedH_;
     config_.remember(view_.fullScreen(), resized ? view_.windowWidth() : 0, resized ? view_.windowHeight() : 0,
                      view_.display());
     if (!config_.save())
       std::fprintf(stderr, "quorblex: cannot write the port's settings to %s\n", PortConfig::defaultPath().c_str());
-    audio::close(clock_.now());
+    sound_device::close(clock_.now());
     view_.close();
     SDL_Quit();
-    if (statsPath_) stats_.write(statsPath_, ranFor, audio::devicesOpened());
+    if (statsPath_) stats_.write(statsPath_, ranFor, sound_device::timesOpened());
   }
 
  private:
@@ -257,7 +258,7 @@ class WindowMachine : public Machine {
   // taken out of the game's time.
   void stayPaused() {
     const Nanos since = realNow();
-    audio::pause(true);
+    sound_device::pause(true);
     // Once held, SDL calls the sound back no more until it is let go.
     const int64_t played = audio::samplesPlayed();
     pads_.letGo();
@@ -270,7 +271,7 @@ class WindowMachine : public Machine {
     const Nanos away = realNow() - since;
     realOffset += away;
     stats_.paused(away, audio::samplesPlayed() - played);
-    audio::pause(false);
+    sound_device::pause(false);
   }
 
   void handleEvents() {
@@ -329,10 +330,10 @@ class WindowMachine : public Machine {
       }
       case SDL_TEXTINPUT: keys_.text(event.text.text); break;
       case SDL_AUDIODEVICEREMOVED:
-        if (!event.adevice.iscapture) audio::deviceLost(event.adevice.which);
+        if (!event.adevice.iscapture) sound_device::lost(event.adevice.which);
         break;
       case SDL_AUDIODEVICEADDED:
-        if (!event.adevice.iscapture) audio::deviceAppeared();
+        if (!event.adevice.iscapture) sound_device::appeared();
         break;
       case SDL_MOUSEMOTION:
       case SDL_MOUSEBUTTONDOWN:
@@ -391,7 +392,6 @@ class WindowMachine : public Machine {
   std::unique_ptr<TestPad> testPad_;
   EventQueue events_;
   RetraceClock clock_;
-  Nanos startedAt_ = 0;
   bool exposed_ = true;
   bool offered_ = false;    // the picture was looked at since the last retrace start
   bool presented_ = false;  // and presented
