@@ -32,7 +32,7 @@ TMPDIR=$work/autopkgtest-tmp autopkgtest --output-dir "$work/autopkgtest" "$deb"
 [ "$status" = 0 ] || fail "autopkgtest ended with $status: $(tail -n 30 "$work/autopkgtest.log")"
 summary=$(cat "$work/autopkgtest/summary")
 for test in play command-line; do
-  grep -qx "$test  *PASS" <<<"$summary" || fail "the test $test did not pass: $summary"
+  grep -q "^$test  *PASS" <<<"$summary" || fail "the test $test did not pass: $summary"
 done
 
 # Installed as the .deb has it; purged, nothing is left.
