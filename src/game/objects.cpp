@@ -111,7 +111,7 @@ void drawObject(int16_t x, int16_t y, ObjectKind kind, ObjectStyle style) {
   // among them) shows nothing.
   if (kind >= GLYPH_COUNT) return;
   const uint8_t lift = style == ObjectStyle::highlight ? 6 : 0;
-  drawSprite(GlyphSprites[kind], x, y, GLYPH_BOX, GLYPH_BOX, lift, PLAYFIELD, BackBuffer);
+  drawSprite(spriteBanks.GlyphSprites[kind], x, y, GLYPH_BOX, GLYPH_BOX, lift, PLAYFIELD, BackBuffer);
 }
 
 void stepObjects() {

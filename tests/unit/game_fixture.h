@@ -25,10 +25,10 @@ class GameFixture : public testing::Test {
   void SetUp() override {
     savedState_ = playState;
     savedBack_ = BackBuffer;
-    std::memcpy(savedRight_, HeroRightSprites, sizeof savedRight_);
-    std::memcpy(savedDown_, HeroDownSprites, sizeof savedDown_);
-    std::memcpy(savedUp_, HeroUpSprites, sizeof savedUp_);
-    std::memcpy(savedGlyphs_, GlyphSprites, sizeof savedGlyphs_);
+    std::memcpy(savedRight_, spriteBanks.HeroRightSprites, sizeof savedRight_);
+    std::memcpy(savedDown_, spriteBanks.HeroDownSprites, sizeof savedDown_);
+    std::memcpy(savedUp_, spriteBanks.HeroUpSprites, sizeof savedUp_);
+    std::memcpy(savedGlyphs_, spriteBanks.GlyphSprites, sizeof savedGlyphs_);
     savedLists_[0] = wordLists.wordList3;
     savedLists_[1] = wordLists.wordList4;
     savedLists_[2] = wordLists.wordList5;
@@ -39,11 +39,11 @@ class GameFixture : public testing::Test {
     std::memset(VIDEO_PAGE, 0, PAGE_BYTES);
     blocks_.assign(PICTURE_RECORDS, SpriteBlock{});
     for (int i = 0; i < 36; ++i) {
-      HeroRightSprites[i] = blocks_[i].data();
-      HeroDownSprites[i] = blocks_[36 + i].data();
-      HeroUpSprites[i] = blocks_[72 + i].data();
+      spriteBanks.HeroRightSprites[i] = blocks_[i].data();
+      spriteBanks.HeroDownSprites[i] = blocks_[36 + i].data();
+      spriteBanks.HeroUpSprites[i] = blocks_[72 + i].data();
     }
-    for (int i = 0; i < 45; ++i) GlyphSprites[i] = blocks_[108 + i].data();
+    for (int i = 0; i < 45; ++i) spriteBanks.GlyphSprites[i] = blocks_[108 + i].data();
 
     playState = PlayState{};
     playState.eyes.assign("open");
@@ -59,10 +59,10 @@ class GameFixture : public testing::Test {
   void TearDown() override {
     playState = savedState_;
     BackBuffer = savedBack_;
-    std::memcpy(HeroRightSprites, savedRight_, sizeof savedRight_);
-    std::memcpy(HeroDownSprites, savedDown_, sizeof savedDown_);
-    std::memcpy(HeroUpSprites, savedUp_, sizeof savedUp_);
-    std::memcpy(GlyphSprites, savedGlyphs_, sizeof savedGlyphs_);
+    std::memcpy(spriteBanks.HeroRightSprites, savedRight_, sizeof savedRight_);
+    std::memcpy(spriteBanks.HeroDownSprites, savedDown_, sizeof savedDown_);
+    std::memcpy(spriteBanks.HeroUpSprites, savedUp_, sizeof savedUp_);
+    std::memcpy(spriteBanks.GlyphSprites, savedGlyphs_, sizeof savedGlyphs_);
     wordLists.wordList3 = savedLists_[0];
     wordLists.wordList4 = savedLists_[1];
     wordLists.wordList5 = savedLists_[2];

@@ -23,12 +23,12 @@ class GameLives : public GameFixture {
     // Digit n carries a marker at column n of row 0, and two pixels at the
     // bottom right: row 23 lands on screen row 199, row 24 would fall below.
     for (int n = 0; n <= 9; ++n) {
-      uint8_t* digit = GlyphSprites[26 + n];
+      uint8_t* digit = spriteBanks.GlyphSprites[26 + n];
       digit[n] = 226;
       digit[29 + 30 * 23] = 227;
       digit[29 + 30 * 24] = 228;
     }
-    paint(HeroRightSprites[7], 221);
+    paint(spriteBanks.HeroRightSprites[7], 221);
     flushKeys();
   }
   void TearDown() override {

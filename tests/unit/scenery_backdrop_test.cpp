@@ -25,17 +25,17 @@ class BackdropTest : public testing::Test {
   void SetUp() override {
     savedBack_ = BackBuffer;
     savedState_ = playState;
-    std::memcpy(savedGlyphs_, GlyphSprites, sizeof savedGlyphs_);
+    std::memcpy(savedGlyphs_, spriteBanks.GlyphSprites, sizeof savedGlyphs_);
     back_.assign(PAGE_BYTES, 0);
     BackBuffer = back_.data();
     playState = PlayState{};
     playState.heroDirection = 99;  // no hero picture: stepObjects draws nothing of its own
-    for (auto& g : GlyphSprites) g = nullptr;
+    for (auto& g : spriteBanks.GlyphSprites) g = nullptr;
   }
   void TearDown() override {
     BackBuffer = savedBack_;
     playState = savedState_;
-    std::memcpy(GlyphSprites, savedGlyphs_, sizeof savedGlyphs_);
+    std::memcpy(spriteBanks.GlyphSprites, savedGlyphs_, sizeof savedGlyphs_);
   }
 
   // The logo as drawLogo leaves it, with the sample and the tables built.
@@ -194,7 +194,7 @@ TEST_F(BackdropTest, FlyingObjectsMoveOnceBetweenTheTwoHalvesOfTheLogo) {
   std::vector<uint8_t> glyph(SPRITE_BYTES, 0);
   for (int v = 0; v < 24; ++v)
     for (int u = 0; u < 24; ++u) glyph[u + 30 * v] = 225;
-  GlyphSprites[0] = glyph.data();
+  spriteBanks.GlyphSprites[0] = glyph.data();
   playState.objectCount = 1;
   playState.objects.kind[1] = 0;
   playState.objects.x[1] = 150;
