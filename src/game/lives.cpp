@@ -116,7 +116,7 @@ bool askPlayAgain() {
   playState.checkResult = CHECK_PREFIX;
   for (;;) {
     pollKey();
-    if (lastKey == 'N' || lastKey == 'n') return false;
-    if (lastKey == 'Y' || lastKey == 'y') return true;
+    if (keyboard.lastKey == 'N' || keyboard.lastKey == 'n') return false;
+    if (keyboard.lastKey == 'Y' || keyboard.lastKey == 'y') return true;
   }
 }

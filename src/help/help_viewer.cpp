@@ -45,8 +45,8 @@ void waitForScrollKey() {
     drawMouseCursor();
     waitRetrace();
     const KeyCode click = helpClickKey();
-    if (click != NO_KEY) lastKey = click;
-  } while (!leavesWaiting(lastKey));
+    if (click != NO_KEY) keyboard.lastKey = click;
+  } while (!leavesWaiting(keyboard.lastKey));
 }
 
 }  // namespace
@@ -144,8 +144,8 @@ void showHelp() {
   for (;;) {
     drawHelpPage();
     waitForScrollKey();
-    if (lastKey == KEY_ESC) break;
-    view.scrollPos = scrolledPosition(view.scrollPos, lastKey, playState.speedMode);
+    if (keyboard.lastKey == KEY_ESC) break;
+    view.scrollPos = scrolledPosition(view.scrollPos, keyboard.lastKey, playState.speedMode);
   }
 
   // The Esc (typed or clicked) must not reach the frame loop.

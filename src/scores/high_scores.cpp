@@ -168,7 +168,7 @@ void enterHighScore() {
   // Every key but backspace, Enter, digits and letters is passed over.
   do {
     pollKey();
-  } while (!takeNameKey(lastKey));
+  } while (!takeNameKey(keyboard.lastKey));
 
   mergeHighScores();
   drawShadowText("press a key...", 220, 168, VIDEO_PAGE);

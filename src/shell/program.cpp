@@ -41,7 +41,7 @@ int16_t dispatchKey() {
   int16_t step = 1;
   // One line per key: the keypad's digit beside its cursor key.
   // clang-format off
-  switch (lastKey) {
+  switch (keyboard.lastKey) {
     case KEY_ESC: quitDialog(); break;
     // The digits of the keypad with Num Lock on, or its cursor keys without.
     case '1': case SCAN_END: playState.heroDirection = DIR_DOWN_LEFT; break;
@@ -97,7 +97,7 @@ void runFrame() {
 void runFrameLoop() {
   do {
     runFrame();
-  } while (lastKey != KEY_ESC);
+  } while (keyboard.lastKey != KEY_ESC);
 }
 
 void fadeOutAndExit() {

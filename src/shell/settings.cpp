@@ -49,8 +49,8 @@ void askAndWriteSettings() {
   // Only 0 and 1 answer; every other key is swallowed without an echo.
   do {
     pollKey();
-  } while (lastKey != '0' && lastKey != '1');
-  runSettings.musicEnabled = lastKey == '1' ? 1 : 0;
+  } while (keyboard.lastKey != '0' && keyboard.lastKey != '1');
+  runSettings.musicEnabled = keyboard.lastKey == '1' ? 1 : 0;
 
   // The file goes to a temporary file first and is renamed into place on
   // close, so a run stopped part way never leaves half a settings file.

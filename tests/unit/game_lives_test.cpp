@@ -131,7 +131,7 @@ TEST_F(GameLives, GameOverAsksAgainUntilYOrN) {
     end += 500000000;
     gameOver();
     EXPECT_EQ(host::machine().now(), end) << "the banner's blinks and the half-second pause";
-    EXPECT_EQ(lastKey, c.last) << c.keys;
+    EXPECT_EQ(keyboard.lastKey, c.last) << c.keys;
     EXPECT_EQ(playState.lives, c.again ? 3 : -1) << c.keys;
     EXPECT_EQ(playState.speedMode, SPEED_FAST) << "the player's speed survives a new game";
     EXPECT_EQ(playState.soundEffects, 0);
@@ -153,7 +153,7 @@ TEST_F(GameLives, FourBadWordsEndTheGame) {
   type("n");
   punishBadWord();
   EXPECT_EQ(playState.lives, -1);
-  EXPECT_EQ(lastKey, 27);
+  EXPECT_EQ(keyboard.lastKey, 27);
 }
 
 TEST_F(GameLives, NewGameSetsTheStartValuesAndKeepsThePlayersOptions) {

@@ -258,7 +258,7 @@ TEST(HelpViewer, KeysScrollAndEscClosesWithNothingLeft) {
   host::pushKey('a', 0);  // flushed on closing
   showHelp();
   EXPECT_EQ(helpView().scrollPos, 10);
-  EXPECT_EQ(lastKey, NO_KEY);
+  EXPECT_EQ(keyboard.lastKey, NO_KEY);
   EXPECT_FALSE(hostKeyPressed());
   // The status bar is back: the bottom rows show the plain ramp.
   EXPECT_EQ(getPixel(5, 199, BackBuffer), 199);
