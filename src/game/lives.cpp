@@ -27,7 +27,7 @@ void dissolvePass() {
     if (x < 0 || x > 319 || y < 0 || y > 199) continue;
     const int16_t sx = static_cast<int16_t>(x), sy = static_cast<int16_t>(y);
     const uint8_t c = getPixel(sx, sy, VIDEO_PAGE);
-    if (c >= HERO_FIRST && c <= HERO_LAST) putPixel(sx, sy, RowColourTable[y], VIDEO_PAGE);
+    if (c >= HERO_FIRST && c <= HERO_LAST) putPixel(sx, sy, rowColours.RowColourTable[y], VIDEO_PAGE);
   }
   const int wait = 25 - 10 * s.speedMode;
   hostDelay(static_cast<uint16_t>(wait > 0 ? wait : 0));

@@ -136,7 +136,7 @@ void drawBackdrop(void (*midway)()) {
 void advanceBackdrop() {
   std::copy_backward(wave.upperAmp, wave.upperAmp + 319, wave.upperAmp + 320);
   std::copy(wave.lowerAmp + 1, wave.lowerAmp + 320, wave.lowerAmp);
-  std::rotate(RowColourTable, RowColourTable + 1, RowColourTable + 200);
+  std::rotate(rowColours.RowColourTable, rowColours.RowColourTable + 1, rowColours.RowColourTable + 200);
   const uint16_t phase = wave.wavePhase % 320;
   wave.upperAmp[0] = tables.upperWave[phase];
   wave.lowerAmp[319] = tables.lowerWave[phase];

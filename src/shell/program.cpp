@@ -69,7 +69,7 @@ void runFrame() {
   // The playfield and its frame, one pixel around it, on the background ramp.
   constexpr ClipBox f = {PLAYFIELD.left - 1, PLAYFIELD.top - 1, PLAYFIELD.right + 1, PLAYFIELD.bottom + 1};
   for (int16_t y = f.top; y <= f.bottom; ++y)
-    fillSpan(f.left, y, static_cast<int16_t>(f.right - f.left + 1), RowColourTable[y], BackBuffer);
+    fillSpan(f.left, y, static_cast<int16_t>(f.right - f.left + 1), rowColours.RowColourTable[y], BackBuffer);
   drawFrame(f.left, f.top, f.right, f.bottom, BackBuffer);
   stepSkyBars();
   drawFirstSkyBar();

@@ -18,8 +18,8 @@ class GameLives : public GameFixture {
  protected:
   void SetUp() override {
     GameFixture::SetUp();
-    std::memcpy(savedRows_, RowColourTable, sizeof savedRows_);
-    for (int y = 0; y < 200; ++y) RowColourTable[y] = static_cast<uint8_t>((y + 50) % 200);
+    std::memcpy(savedRows_, rowColours.RowColourTable, sizeof savedRows_);
+    for (int y = 0; y < 200; ++y) rowColours.RowColourTable[y] = static_cast<uint8_t>((y + 50) % 200);
     // Digit n carries a marker at column n of row 0, and two pixels at the
     // bottom right: row 23 lands on screen row 199, row 24 would fall below.
     for (int n = 0; n <= 9; ++n) {
@@ -33,7 +33,7 @@ class GameLives : public GameFixture {
   }
   void TearDown() override {
     flushKeys();
-    std::memcpy(RowColourTable, savedRows_, sizeof savedRows_);
+    std::memcpy(rowColours.RowColourTable, savedRows_, sizeof savedRows_);
     GameFixture::TearDown();
   }
   static void type(const char* keys) {
@@ -90,7 +90,7 @@ TEST_F(GameLives, TheHeroCrumblesIntoTheRowColoursUnderTheMessage) {
       if (c == 220 + x % 5)
         ++left[x % 5];
       else
-        ASSERT_EQ(c, RowColourTable[y]) << x << "," << y;
+        ASSERT_EQ(c, rowColours.RowColourTable[y]) << x << "," << y;
     }
   for (int k = 0; k < 5; ++k)
     EXPECT_LT(left[k], 15) << "200 passes of 25 points leave few pixels of colour " << 220 + k;

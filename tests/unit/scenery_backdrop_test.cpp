@@ -237,7 +237,7 @@ TEST_F(BackdropTest, AdvanceShiftsTheWavesAndRotatesTheRowColours) {
       ASSERT_EQ(backdropWave().upperAmp[i], up) << frames << " frames, column " << i;
       ASSERT_EQ(backdropWave().lowerAmp[i], low) << frames << " frames, column " << i;
     }
-    for (int i = 0; i < 200; ++i) ASSERT_EQ(RowColourTable[i], (i + frames) % 200) << frames << " frames";
+    for (int i = 0; i < 200; ++i) ASSERT_EQ(rowColours.RowColourTable[i], (i + frames) % 200) << frames << " frames";
     EXPECT_EQ(backdropWave().wavePhase, frames % 320);
   }
 }
