@@ -84,7 +84,8 @@ Device& settledDevice() {
 }  // namespace
 
 void open() {
-  if (audio::open(true)) device().opener = std::thread(openDevice);
+  Device& d = settledDevice();
+  if (audio::open(true)) d.opener = std::thread(openDevice);
 }
 
 void lost(uint32_t id) {
