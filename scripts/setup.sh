@@ -20,8 +20,8 @@ shift
 game_packages=(build-essential cmake pkg-config libsdl2-dev libopenmpt-dev libpng-dev zlib1g-dev
                scowl console-setup-linux)
 test_packages=(libgtest-dev libbenchmark-dev libxmp-dev xvfb xauth xdotool x11-apps
-               desktop-file-utils appstream man-db lintian dpkg-dev file clang libclang-rt-14-dev
-               x11-utils openbox pkgconf debhelper dh-strip-nondeterminism autopkgtest)
+               desktop-file-utils appstream man-db lintian dpkg-dev file clang clang-format
+               libclang-rt-14-dev x11-utils openbox pkgconf debhelper dh-strip-nondeterminism autopkgtest)
 packages=("${game_packages[@]}")
 [ "$what" = check ] && packages+=("${test_packages[@]}")
 

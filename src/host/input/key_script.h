@@ -18,12 +18,13 @@
 // "type" and as the character of "key #". Blank lines are skipped.
 #pragma once
 
-#include <charconv>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "host/files/decimal_number.h"
 
 namespace host {
 
@@ -45,15 +46,7 @@ class ScriptWords {
   // The next word as a decimal number in low..high; false when it is none.
   template <typename T>
   bool number(T& value, T low, T high) {
-    return decimal(next(), value, low, high);
-  }
-  template <typename T>
-  static bool decimal(std::string_view word, T& value, T low, T high) {
-    T v{};
-    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
-    if (word.empty() || ec != std::errc() || end != word.data() + word.size() || v < low || v > high) return false;
-    value = v;
-    return true;
+    return parseDecimal(next(), value, low, high);
   }
 
  private:

@@ -1,7 +1,6 @@
 #include "host/port/port_config.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -10,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "host/files/decimal_number.h"
 #include "host/files/safe_files.h"
 #include "host/pc/machine.h"
 #include "host/port/host_options.h"
@@ -59,13 +59,7 @@ bool knownKey(const std::string& key) {
   return false;
 }
 
-bool readNumber(const std::string& text, int low, int high, int& out) {
-  int v = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (error != std::errc() || end != text.data() + text.size() || v < low || v > high) return false;
-  out = v;
-  return true;
-}
+bool readNumber(const std::string& text, int low, int high, int& out) { return parseDecimal(text, out, low, high); }
 
 bool readYesNo(const std::string& text, bool& out) {
   if (text == "yes" || text == "on" || text == "true" || text == "1") return out = true, true;

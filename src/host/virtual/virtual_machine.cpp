@@ -20,6 +20,7 @@
 #include <sstream>
 
 #include "host/audio/audio_stream.h"
+#include "host/files/decimal_number.h"
 #include "host/files/png_file.h"
 #include "host/input/event_queue.h"
 #include "host/input/key_script.h"
@@ -75,11 +76,10 @@ class VirtualMachine : public Machine {
       if (!parseSeed(seed, value)) refuse(std::string("QUORBLEX_SEED must be a number 0..4294967295, not ") + seed);
     }
     if (const char* heap = std::getenv("QUORBLEX_HEAP"); heap && *heap) {
-      char* end = nullptr;
-      unsigned long long bytes = std::strtoull(heap, &end, 10);
-      if (*heap < '0' || *heap > '9' || *end != '\0' || bytes == 0)
+      std::size_t bytes = 0;
+      if (!parseDecimal<std::size_t>(heap, bytes, 1))
         refuse(std::string("QUORBLEX_HEAP must be a number of bytes, not ") + heap);
-      limitHeap(static_cast<std::size_t>(bytes));
+      limitHeap(bytes);
     }
     if (const char* wav = std::getenv("QUORBLEX_WAV"); wav && *wav) {
       audio::captureTo(wav);

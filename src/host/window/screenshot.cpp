@@ -62,7 +62,7 @@ Screenshot saveScreenshot(const std::string& folder, const std::string& stamp) {
     shot.line = "quorblex: no folder for screenshots (set XDG_PICTURES_DIR)";
     return shot;
   }
-  // A second picture in the same second gets a number; nothing is replaced.
+  // A second image in the same second gets a number; nothing is replaced.
   std::string stem = folder + "/quorblex-" + stamp;
   for (int n = 2; exists(stem + ".png") || exists(stem + "-4x3.png"); ++n)
     stem = folder + "/quorblex-" + stamp + "-" + std::to_string(n);
