@@ -8,16 +8,26 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "host/files/printable.h"
+#include "host/port/port_config.h"
 #include "temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
 
 class SafeFiles : public testing::Test {
  protected:
@@ -114,6 +124,37 @@ TEST_F(SafeFiles, ABigFileIsRefusedByItsSizeAndAPipeWithoutWaiting) {
   std::ofstream(dir_ / "small") << "four";
   EXPECT_EQ(host::readRegularFile((dir_ / "small").string(), data, 4), 0);
   EXPECT_EQ(std::string(data.begin(), data.end()), "four");
+}
+
+// Twenty writers at once: each rename lands whole, and none takes another's
+// temporary file for stale.
+TEST_F(SafeFiles, WritersAtTheSameMomentEachWriteWhole) {
+  const fs::path path = dir_ / "quorblex" / "quorblex.conf";
+  constexpr int WRITERS = 20;
+  std::vector<pid_t> children;
+  for (int i = 0; i < WRITERS; ++i) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      const std::string text = "writer = " + std::to_string(i) + "\n" + std::string(100000, '#') + "\n";
+      ::_exit(host::writeFileWhole(path.string(), text) ? 0 : 1);
+    }
+    children.push_back(pid);
+  }
+  int failed = 0;
+  for (pid_t pid : children) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    failed += !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+  }
+  EXPECT_EQ(failed, 0) << "every save landed";
+  const std::string after = slurp(path);
+  const std::size_t end = after.find('\n');
+  ASSERT_NE(end, std::string::npos);
+  EXPECT_EQ(after.substr(end + 1), std::string(100000, '#') + "\n") << "one writer's text, whole";
+  EXPECT_EQ(after.rfind("writer = ", 0), 0u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(path.parent_path()), fs::directory_iterator()), 1)
+      << "no temporary file left";
 }
 
 TEST(Printable, ControlCharactersAndStrayBytesAreEscaped) {
