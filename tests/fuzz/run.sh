@@ -12,7 +12,7 @@ seconds=${1:-10}
 jobs=${2:-1}
 shift $(( $# > 2 ? 2 : $# ))
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(picture word_lists settings high_scores key_script tune replay)
+[ ${#targets[@]} -gt 0 ] || targets=(picture word_lists settings high_scores key_script tune replay port_settings replay_round_trip)
 
 if ! command -v clang++ >/dev/null; then
   echo "fuzz: clang++ not found, the fuzz targets were not run" >&2
