@@ -85,8 +85,8 @@ struct OtherUsersLock {
 class PortFiles : public testing::Test {
  protected:
   void SetUp() override {
-    base_ = freshScratchFolder(std::string("port-files-") +
-                               testing::UnitTest::GetInstance()->current_test_info()->name());
+    base_ =
+        freshScratchFolder(std::string("port-files-") + testing::UnitTest::GetInstance()->current_test_info()->name());
   }
   void TearDown() override { fs::remove_all(base_); }
   fs::path gameFolder(const fs::path& drive) const { return drive / "zentrova" / "quorblex"; }
@@ -281,7 +281,8 @@ TEST_F(ReplayCopies, ACopyIsMadeInTheRuntimeFolderAndGoneAfterEveryEnd) {
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
     RunOptions o = replay(longer);
     o.whileRunning = [&](pid_t pid) {
-      for (int i = 0; i < 2000 && namesIn(copies_).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      for (int i = 0; i < 2000 && namesIn(copies_).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
       ::kill(pid, signal);
     };
     const GameRun g = runGame(o);
@@ -311,8 +312,8 @@ TEST_F(ReplayCopies, CopiesAKilledRunLeftAreRemovedByTheNextStartAndNothingElse)
   o.script = "at 10 end\n";
   o.env = {{"XDG_RUNTIME_DIR", runtime_.string()}};
   ASSERT_EQ(runGame(o).status, 250);
-  EXPECT_EQ(namesIn(copies_),
-            (std::vector<std::string>{"mine", "replay-drive-c-Link01", "replay-drive-c-Live01", "replay-drive-c-toolong"}));
+  EXPECT_EQ(namesIn(copies_), (std::vector<std::string>{"mine", "replay-drive-c-Link01", "replay-drive-c-Live01",
+                                                        "replay-drive-c-toolong"}));
   EXPECT_TRUE(fs::exists(elsewhere / "keep")) << "never through a link";
   ::close(live);
 }
