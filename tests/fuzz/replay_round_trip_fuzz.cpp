@@ -78,9 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         e.y = in.byte() % 200;
         e.buttons = in.byte() % 4;
         break;
-      default:
-        e.kind = host::ScriptEvent::CHECK;
-        e.check = in.word();
+      default: e.kind = host::ScriptEvent::CHECK; e.check = in.word();
     }
     events.push_back(e);
   }
