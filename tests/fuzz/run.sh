@@ -46,7 +46,7 @@ for t in "${targets[@]}"; do
     runs=$(grep -aoE 'stat::number_of_executed_units: *[0-9]+' "$log" | grep -oE '[0-9]+$' | tail -1 || true)
   fi
   found=$(( $(find "$findings" -type f | wc -l) - before ))
-  printf 'fuzz %-12s %12s executions in %ss, corpus %s, findings %s\n' \
+  printf 'fuzz %-17s %12s executions in %ss, corpus %s, findings %s\n' \
     "$t" "${runs:-?}" "$seconds" "$(find "$corpus" -type f | wc -l)" "$found"
   if [ "$found" -gt 0 ] || [ -z "${runs:-}" ]; then
     status=1
