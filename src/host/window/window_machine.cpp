@@ -21,13 +21,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
 
 #include "host/audio/audio_stream.h"
+#include "host/files/stop_signals.h"
 #include "host/input/event_queue.h"
 #include "host/pc/host.h"
 #include "host/pc/machine.h"
@@ -75,25 +75,16 @@ std::atomic<Nanos> realOffset{0};
 
 Nanos realGameTime() { return realNow() - realOffset.load(std::memory_order_relaxed); }
 
-volatile std::sig_atomic_t caughtSignal = 0;
-
-extern "C" void onSignal(int number) { caughtSignal = number; }
-
 class WindowMachine : public Machine {
  public:
   WindowMachine()
       : keys_([this](uint8_t ascii, uint8_t scan) { keyTaken(ascii, scan); }),
         pads_([this](uint8_t ascii, uint8_t scan) { keyTaken(ascii, scan); }) {
     realNow();
-    // SIGINT and SIGTERM switch the machine off; the handler only notes
-    // the signal, and the next retrace start ends the program.
+    // SIGINT, SIGTERM and SIGHUP switch the machine off (stop_signals.h);
+    // the next retrace start ends the program, not SDL.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    struct sigaction action {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    catchStopSignals();
 
     quietLibraryLogs();
     readPortSettings();
@@ -154,7 +145,8 @@ class WindowMachine : public Machine {
     const bool resized = view_.windowWidth() != openedW_ || view_.windowHeight() != openedH_;
     config_.remember(view_.fullScreen(), resized ? view_.windowWidth() : 0, resized ? view_.windowHeight() : 0,
                      view_.display());
-    if (!config_.save())
+    // A replay's window is no run of the player's: the real settings stay.
+    if (!replaying() && !config_.save())
       std::fprintf(stderr, "quorblex: cannot write the port's settings to %s\n", PortConfig::defaultPath().c_str());
     sound_device::close(clock_.now());
     view_.close();
@@ -177,6 +169,7 @@ class WindowMachine : public Machine {
   [[noreturn]] static void refuse(const char* line) {
     std::fprintf(stderr, "%s\n", line);
     SDL_Quit();
+    discardReplayCopy();
     std::fflush(stdout);
     std::_Exit(1);
   }
@@ -278,9 +271,9 @@ class WindowMachine : public Machine {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event);
     pads_.tick(realNow());
-    if (caughtSignal) {
+    if (const int number = caughtStopSignal()) {
       endedBy(ScriptEvent::END, clock_.nextRetrace());
-      hostExit(128 + caughtSignal);  // 130 for SIGINT, 143 for SIGTERM
+      hostExit(128 + number);  // 129 for SIGHUP, 130 for SIGINT, 143 for SIGTERM
     }
   }
 
