@@ -14,10 +14,9 @@ void spawnObjects();
 void stepObjects();
 void drawObject(int16_t x, int16_t y, ObjectKind kind, ObjectStyle style);
 ObjectKind randomKind();
-void respawnObject(int slot);
 void addRandomObject();
 // The slots in play, 1..objectsInPlay(): objectCount, never more than the slots there are.
 int objectsInPlay();
 // A fresh velocity, then an entry place just off one of the four edges; the
-// kind stays as it is (respawnObject draws one first).
+// kind stays as it is.
 void launchObject(int slot);

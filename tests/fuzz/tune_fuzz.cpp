@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "fuzz_support.h"
-#include "host/audio/audio.h"
+#include "host/audio/audio_stream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   fuzz::prepare();

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Fails when an SDL header, type or call appears outside the host's SDL
-# folders (src/host/window/, and the sound device in src/host/audio/).
+# folder, src/host/window/.
 set -u
 root=${1:-.}
 hits=$(grep -rnE '#include *[<"]SDL|\bSDL_[A-Za-z]' "$root/src" "$root/tools" --include='*.cpp' --include='*.h' \
-       | grep -vE "^$root/src/host/(window|audio)/" || true)
+       | grep -vE "^$root/src/host/window/" || true)
 if [ -n "$hits" ]; then
-  echo "SDL used outside src/host/window/ and src/host/audio/:"
+  echo "SDL used outside src/host/window/:"
   echo "$hits"
   exit 1
 fi
-echo "SDL is confined to src/host/window/ and src/host/audio/."
+echo "SDL is confined to src/host/window/."

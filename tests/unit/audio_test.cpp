@@ -1,7 +1,5 @@
 // The audio stream, heard through its capture file: the speaker's square
 // wave (clean spectrum, exact timing, no DC) and the music module's calls.
-#include "host/audio/audio.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/audio/audio_stream.h"
 #include "host/audio/speaker_wave.h"
 #include "temp_dir.h"
 
@@ -183,19 +182,6 @@ TEST(AudioMusic, MissingFileOrNotAModuleDoesNotPlay) {
   audio::close(0);
 }
 
-TEST(AudioMusic, NoSoundDeviceMeansNoMusicAndNoFailure) {
-  // The window machine asks for a device; when none opens, the game runs
-  // silently and the music reports that it cannot play.
-  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-  audio::close(0);
-  audio::open(true);
-  EXPECT_EQ(audio::musicStart(0, std::string(QUORBLEX_DATA_DIR) + "/quorblex.mod"), 4);
-  EXPECT_FALSE(audio::musicPlaying());
-  audio::tone(0, 440);  // the speaker is simply silent
-  audio::close(0);
-  unsetenv("SDL_AUDIODRIVER");
-}
-
 TEST(AudioMusic, ModulePlaysLoopsAndFollowsItsVolumes) {
   const std::string module = std::string(QUORBLEX_DATA_DIR) + "/quorblex.mod";
   if (!std::filesystem::exists(module)) GTEST_SKIP() << "no " << module;
@@ -224,36 +210,6 @@ TEST(AudioMusic, ModulePlaysLoopsAndFollowsItsVolumes) {
   EXPECT_GT(loudest(4800, 96000), 1000);        // the tune
   EXPECT_LT(loudest(96000 + 960, 120000), 50);  // all channels at 0, 20 ms on
   EXPECT_EQ(loudest(120000 + 960, 144000), 0);  // stopped
-}
-
-Nanos fakeNow = 0;
-Nanos fakeClock() { return fakeNow; }
-
-TEST(AudioMusic, ADeviceThatGoesIsReplacedAndTheMusicKeepsItsTime) {
-  const std::string module = std::string(QUORBLEX_DATA_DIR) + "/quorblex.mod";
-  if (!std::filesystem::exists(module)) GTEST_SKIP() << "no " << module;
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  audio::close(0);
-  fakeNow = 0;
-  audio::setClock(fakeClock);
-  audio::open(true);
-  const uint32_t first = audio::deviceInUse();
-  ASSERT_NE(first, 0u);
-  ASSERT_EQ(audio::musicStart(0, module), 0);
-  audio::deviceLost(first + 1000);  // another device's going changes nothing
-  EXPECT_EQ(audio::deviceInUse(), first);
-  audio::deviceLost(first);
-  EXPECT_EQ(audio::deviceInUse(), 0u) << "the game goes on silently";
-  fakeNow = 3000 * MS;
-  audio::tone(fakeNow, 440);
-  // Less the device's latency, by which the start was stamped late.
-  EXPECT_NEAR(audio::musicSeconds(), 3.0, 0.3) << "the tune went on meanwhile";
-  audio::deviceAppeared();
-  EXPECT_NE(audio::deviceInUse(), 0u) << "the next device is taken";
-  EXPECT_TRUE(audio::musicPlaying());
-  audio::close(fakeNow);
-  audio::setClock(nullptr);
-  unsetenv("SDL_AUDIODRIVER");
 }
 
 }  // namespace

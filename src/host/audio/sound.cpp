@@ -1,5 +1,5 @@
 // The speaker and the music kit's four calls, in front of the audio stream.
-#include "host/audio/audio.h"
+#include "host/audio/audio_stream.h"
 #include "host/files/data_folder.h"
 #include "host/pc/host.h"
 #include "host/pc/machine.h"

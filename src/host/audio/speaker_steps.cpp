@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "host/audio/audio.h"
+#include "host/audio/audio_stream.h"
 
 namespace host::audio {
 

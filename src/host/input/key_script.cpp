@@ -57,54 +57,68 @@ constexpr int64_t MAX_RETRACE = 100000000000;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-// Reads words off the front of a line.
-struct Words {
-  std::string_view rest;
+}  // namespace
 
-  void skipBlanks() {
-    while (!rest.empty() && isBlank(rest.front())) rest.remove_prefix(1);
-  }
-  std::string_view next() {
-    skipBlanks();
-    std::size_t n = 0;
-    while (n < rest.size() && !isBlank(rest[n])) ++n;
-    std::string_view word = rest.substr(0, n);
-    rest.remove_prefix(n);
-    return word;
-  }
-  // Only blanks or a comment are left.
-  bool done() {
-    skipBlanks();
-    return rest.empty() || rest.front() == '#';
-  }
-};
+void ScriptWords::skipBlanks() {
+  while (!rest_.empty() && isBlank(rest_.front())) rest_.remove_prefix(1);
+}
 
-template <typename T>
-bool number(std::string_view word, T& value, T low, T high) {
-  T v{};
-  auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
-  if (word.empty() || ec != std::errc() || end != word.data() + word.size() || v < low || v > high) return false;
-  value = v;
+std::string_view ScriptWords::next() {
+  skipBlanks();
+  std::size_t n = 0;
+  while (n < rest_.size() && !isBlank(rest_[n])) ++n;
+  std::string_view word = rest_.substr(0, n);
+  rest_.remove_prefix(n);
+  return word;
+}
+
+bool ScriptWords::done() {
+  skipBlanks();
+  return rest_.empty() || rest_.front() == '#';
+}
+
+std::string readScriptLine(std::string_view line, const ScriptEventReader& readEvent) {
+  ScriptWords words{line};
+  if (words.done()) return "";
+  if (words.next() != "at") return "a line must begin with \"at N\"";
+  int64_t retrace = 0;
+  if (!words.number<int64_t>(retrace, 0, MAX_RETRACE)) return "N must be a retrace number";
+  const std::string_view what = words.next();
+  return readEvent(retrace, what, words);
+}
+
+bool readScriptLines(std::string_view text, const ScriptEventReader& readEvent, std::string& error) {
+  int lineNumber = 0;
+  while (!text.empty()) {
+    std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    ++lineNumber;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    std::string reason = readScriptLine(line, readEvent);
+    if (!reason.empty()) {
+      error = "line " + std::to_string(lineNumber) + " \"" + std::string(line) + "\": " + reason;
+      return false;
+    }
+  }
   return true;
 }
 
-// Parses one line into zero or more events; returns the reason it cannot,
-// or "" when it can.
-std::string parseLine(std::string_view line, std::vector<ScriptEvent>& out) {
-  Words words{line};
-  if (words.done()) return "";
-  if (words.next() != "at") return "a line must begin with \"at N\"";
+namespace {
+
+// Reads the key script's event WHAT at the retrace into zero or more events;
+// returns the reason it cannot, or "" when it can.
+std::string readEvent(int64_t retrace, std::string_view what, ScriptWords& words, std::vector<ScriptEvent>& out) {
   ScriptEvent event;
-  if (!number<int64_t>(words.next(), event.retrace, 0, MAX_RETRACE)) return "N must be a retrace number";
-  std::string_view what = words.next();
+  event.retrace = retrace;
   if (what == "key") {
     std::string_view k = words.next();
     event.kind = ScriptEvent::KEY;
     if (k == "code") {
-      if (!number<uint8_t>(words.next(), event.ascii, 1, 255)) return "code needs a number 1..255";
+      if (!words.number<uint8_t>(event.ascii, 1, 255)) return "code needs a number 1..255";
     } else if (k == "ext") {
       event.ascii = 0;
-      if (!number<uint8_t>(words.next(), event.scan, 0, 255)) return "ext needs a number 0..255";
+      if (!words.number<uint8_t>(event.scan, 0, 255)) return "ext needs a number 0..255";
     } else if (k.size() == 1 && k[0] > ' ' && k[0] < 127) {
       event.ascii = static_cast<uint8_t>(k[0]);
     } else {
@@ -121,7 +135,7 @@ std::string parseLine(std::string_view line, std::vector<ScriptEvent>& out) {
   }
   if (what == "type") {
     // The text is the rest of the line after one blank, taken as it stands.
-    std::string_view text = words.rest;
+    std::string_view text = words.rest();
     if (!text.empty()) text.remove_prefix(1);
     if (text.empty()) return "type needs text";
     for (char c : text) {
@@ -135,8 +149,8 @@ std::string parseLine(std::string_view line, std::vector<ScriptEvent>& out) {
   }
   if (what == "mouse") {
     event.kind = ScriptEvent::MOUSE;
-    if (!number<int>(words.next(), event.x, 0, 319)) return "mouse X must be 0..319";
-    if (!number<int>(words.next(), event.y, 0, 199)) return "mouse Y must be 0..199";
+    if (!words.number<int>(event.x, 0, 319)) return "mouse X must be 0..319";
+    if (!words.number<int>(event.y, 0, 199)) return "mouse Y must be 0..199";
     std::string_view b = words.next();
     if (b == "none")
       event.buttons = 0;
@@ -213,26 +227,24 @@ std::string formatScriptEvent(const ScriptEvent& e) {
   return line;
 }
 
+namespace {
+
+ScriptEventReader eventsInto(std::vector<ScriptEvent>& events) {
+  return [&events](int64_t retrace, std::string_view what, ScriptWords& words) {
+    return readEvent(retrace, what, words, events);
+  };
+}
+
+}  // namespace
+
 bool parseScriptLine(std::string_view line, std::vector<ScriptEvent>& events, std::string& error) {
-  error = parseLine(line, events);
+  error = readScriptLine(line, eventsInto(events));
   return error.empty();
 }
 
 bool parseKeyScript(std::string_view text, std::vector<ScriptEvent>& events, std::string& error) {
   events.clear();
-  int lineNumber = 0;
-  while (!text.empty()) {
-    std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    ++lineNumber;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    std::string reason = parseLine(line, events);
-    if (!reason.empty()) {
-      error = "line " + std::to_string(lineNumber) + " \"" + std::string(line) + "\": " + reason;
-      return false;
-    }
-  }
+  if (!readScriptLines(text, eventsInto(events), error)) return false;
   std::stable_sort(events.begin(), events.end(),
                    [](const ScriptEvent& a, const ScriptEvent& b) { return a.retrace < b.retrace; });
   return true;

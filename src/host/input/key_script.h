@@ -19,12 +19,55 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "host/files/decimal_number.h"
+
 namespace host {
 
+// The line grammar every script of the host shares (this one, the window's
+// test pad): one event a line, "at N WHAT ...", N a retrace number; a word
+// that begins with '#' starts a comment, blank lines are skipped, and a line
+// may end in CR LF. What follows WHAT is the event's own.
+
+// The words of a line, read off its front.
+class ScriptWords {
+ public:
+  explicit ScriptWords(std::string_view line) : rest_(line) {}
+  // The next word ("" at the end of the line).
+  std::string_view next();
+  // Only blanks or a comment are left.
+  bool done();
+  // The rest of the line as it stands.
+  std::string_view rest() const { return rest_; }
+  // The next word as a decimal number in low..high; false when it is none.
+  template <typename T>
+  bool number(T& value, T low, T high) {
+    return parseDecimal(next(), value, low, high);
+  }
+
+ private:
+  void skipBlanks();
+
+  std::string_view rest_;
+};
+
+// Reads the event of a line, WHAT and the words after it: "" when it can,
+// else the reason it cannot.
+using ScriptEventReader = std::function<std::string(int64_t retrace, std::string_view what, ScriptWords& words)>;
+
+// Reads one line: "" for a blank or comment line and for an event the reader
+// takes, else the reason.
+std::string readScriptLine(std::string_view line, const ScriptEventReader& readEvent);
+
+// Reads a whole script line by line; on a line that cannot be read, returns
+// false and says which line and why in error.
+bool readScriptLines(std::string_view text, const ScriptEventReader& readEvent, std::string& error);
+
+// The key script's events.
 struct ScriptEvent {
   enum Kind { KEY, MOUSE, SNAP, CHECK, CLOSE, END };
   int64_t retrace = 0;

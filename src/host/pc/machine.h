@@ -49,7 +49,7 @@ HostState& state();
 // Puts one key into the buffer (dropped when 15 are waiting).
 void pushKey(uint8_t ascii, uint8_t scan);
 
-// The picture the display shows now, in true colour (0xRRGGBB per pixel):
+// The image the display shows now, in true colour (0xRRGGBB per pixel):
 // 320 x 200 in graphics mode, 720 x 400 in text mode.
 void renderDisplay(std::vector<uint32_t>& rgb, int& width, int& height);
 // The console font: 16 rows of 8 pixels (bit 7 the leftmost) a character.
@@ -78,7 +78,7 @@ class Machine {
   virtual ~Machine() = default;
   virtual Nanos now() = 0;
   // Waits until time t (sleeps, or moves the virtual clock), handling input
-  // and showing the picture meanwhile.
+  // and showing the image meanwhile.
   virtual void waitUntil(Nanos t) = 0;
   // A key test found no key waiting.
   virtual void idle() = 0;

@@ -23,9 +23,11 @@ bool isFolder(const std::string& path) {
 
 }  // namespace
 
+// The host's folders are the player's alone (a folder others may read is
+// one whose lock they may take); folders that are there stay as they are.
 bool host::makeHostFolders(const std::string& path) {
   for (std::size_t i = 1; i <= path.size(); ++i)
-    if (i == path.size() || path[i] == '/') ::mkdir(path.substr(0, i).c_str(), 0777);
+    if (i == path.size() || path[i] == '/') ::mkdir(path.substr(0, i).c_str(), 0700);
   return isFolder(path);
 }
 
@@ -95,11 +97,12 @@ int dosError(int err, const std::string& hostPath) {
 namespace {
 
 // Opens for reading; a folder, a named pipe or a device is no file to DOS
-// (access denied). A data file missing from the current folder is read from
-// the data folder.
+// (access denied), and so is a link another user may have planted. A data
+// file missing from the current folder is read from the data folder.
 int openForReading(const std::string& dosHost, int& fd) {
   if (dosHost.empty()) return DOS_PATH_NOT_FOUND;
   const std::string hostPath = host::readableHostPath(dosHost);
+  if (!host::linkMayBeFollowed(hostPath)) return DOS_ACCESS_DENIED;
   int err = host::openRegularFile(hostPath, fd);
   const int dos = err ? dosError(err, hostPath) : 0;
   host::noteFileRead(dosHost, hostPath, dos);
@@ -123,13 +126,15 @@ std::string nameOf(const std::string& path) {
 }
 
 // Locks the folder of hostPath and creates a temporary file in it whose name
-// begins with tempName. On failure the folder is unlocked again.
+// begins with tempName. On failure the folder is unlocked again. A lock not
+// had in time is a file that cannot be created, and so is a replacement for
+// a link that may not be followed (the link stays).
 int createReplacementFile(const std::string& hostPath, const std::string& tempName, int flags, int& fd,
                           std::string& tempPath) {
   if (hostPath.empty()) return DOS_PATH_NOT_FOUND;
+  if (!host::linkMayBeFollowed(hostPath)) return DOS_ACCESS_DENIED;
   const std::string folder = parentOf(hostPath);
-  host::lockFolder(folder);
-  int err = host::createTemporaryFile(folder, tempName, flags, fd, tempPath);
+  const int err = host::lockFolder(folder) ? host::createTemporaryFile(folder, tempName, flags, fd, tempPath) : EAGAIN;
   if (err == 0) return 0;
   host::unlockFolder(folder);
   int dos = dosError(err, hostPath);
@@ -138,15 +143,8 @@ int createReplacementFile(const std::string& hostPath, const std::string& tempNa
 
 // Writes all of it; 0, or 101 when the disk took less.
 int writeAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EBADF) return DOS_NOT_FOR_OUTPUT;
-    if (n <= 0) return DOS_WRITE_SHORT;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return 0;
+  const int err = host::writeWhole(fd, data, size);
+  return err == 0 ? 0 : err == EBADF ? DOS_NOT_FOR_OUTPUT : DOS_WRITE_SHORT;
 }
 
 // Reads up to size bytes, fewer only at the end of the file.
@@ -162,12 +160,7 @@ ssize_t readAll(int fd, char* data, std::size_t size) {
   return static_cast<ssize_t>(got);
 }
 
-void syncFolderOf(const std::string& path) {
-  int fd = ::open(parentOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
+void syncFolderOf(const std::string& path) { host::syncFolder(parentOf(path)); }
 
 }  // namespace
 
@@ -215,7 +208,7 @@ std::string dosHostPath(std::string_view dosPath) {
 int dosMakeFolder(std::string_view dosPath) {
   std::string path = dosHostPath(dosPath);
   if (path.empty()) return DOS_PATH_NOT_FOUND;
-  if (::mkdir(path.c_str(), 0777) == 0) return 0;
+  if (::mkdir(path.c_str(), 0700) == 0) return 0;
   return errno == EEXIST ? DOS_ACCESS_DENIED : dosError(errno, path);
 }
 
@@ -263,27 +256,24 @@ TextFile::~TextFile() {
   close();
 }
 
-int TextFile::openRead(std::string_view dosPath) {
+void TextFile::begin(std::string_view dosPath, bool writing) {
   if (fd_ >= 0) close();
   path_ = dosHostPath(dosPath);
   tempPath_.clear();
   buffer_.clear();
   pos_ = 0;
   eof_ = false;
-  writing_ = false;
+  writing_ = writing;
   error_ = 0;
+}
+
+int TextFile::openRead(std::string_view dosPath) {
+  begin(dosPath, false);
   return openForReading(path_, fd_);
 }
 
 int TextFile::create(std::string_view dosPath, bool safeReplace) {
-  if (fd_ >= 0) close();
-  path_ = dosHostPath(dosPath);
-  tempPath_.clear();
-  buffer_.clear();
-  pos_ = 0;
-  eof_ = false;
-  writing_ = true;
-  error_ = 0;
+  begin(dosPath, true);
   if (!safeReplace) return openForWriting(path_, O_WRONLY, fd_);
   // A temporary file of a name of its own: a run stopped part way leaves it
   // behind, and the next replace in the folder removes it.

@@ -3,6 +3,7 @@
 #include "host/replay/replay_session.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -15,8 +16,12 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "host/files/printable.h"
+#include "host/files/safe_files.h"
 #include "host/pc/host.h"
 #include "host/port/host_options.h"
 #include "host/replay/replay_file.h"
@@ -34,6 +39,8 @@ constexpr std::uintmax_t REPLAY_LIMIT = 256 << 20;
 
 struct Recording {
   std::unique_ptr<ReplayWriter> writer;
+  std::FILE* file = nullptr;  // the writer's, to see a write fail
+  std::string path;
   // Mouse events of one retrace: only the last one counts, and one that
   // changes nothing is left out.
   std::optional<ScriptEvent> pendingMouse;
@@ -43,7 +50,9 @@ struct Recording {
 struct Playing {
   std::string path;
   Replay replay;
-  std::string driveC;       // the temporary copy
+  std::string copy;         // the folder of the temporary copy, locked
+  int copyLock = -1;        // while this run lives
+  std::string driveC;       // the copy of drive C in it
   int64_t lastRetrace = 0;  // of the replay's events
   bool windowMachine = false;
 };
@@ -61,7 +70,7 @@ Session& session() {
 }
 
 [[noreturn]] void stopAtStart(int status, const std::string& message) {
-  std::fprintf(stderr, "quorblex: %s\n", message.c_str());
+  std::fprintf(stderr, "quorblex: %s\n", printable(message).c_str());
   std::exit(status);
 }
 
@@ -83,13 +92,12 @@ bool snapshotDriveC(std::vector<ReplayEntry>& entries) {
     if (fs::is_directory(st)) {
       entry.folder = true;
     } else if (fs::is_regular_file(st)) {
-      std::ifstream in(it->path(), std::ios::binary);
-      if (!in) return false;
-      std::ostringstream bytes;
-      bytes << in.rdbuf();
-      entry.bytes = bytes.str();
+      // Each file's size is checked against what is left of the limit
+      // before it is read.
+      std::vector<char> bytes;
+      if (readRegularFile(it->path(), bytes, DRIVE_C_LIMIT - total) != 0) return false;
+      entry.bytes.assign(bytes.begin(), bytes.end());
       total += entry.bytes.size();
-      if (total > DRIVE_C_LIMIT) return false;
     } else {
       continue;
     }
@@ -126,6 +134,19 @@ std::FILE* newReplayFile(std::string& path) {
   return ::fdopen(fd, "w");
 }
 
+// A recording the disk (or the file-size limit) cut off is no recording: it
+// is said in one line and removed, and the run goes on unrecorded.
+void keepRecordingWhole() {
+  auto& r = session().recording;
+  if (!r || !std::ferror(r->file)) return;
+  const int err = errno;
+  std::fprintf(stderr, "quorblex: this run is not recorded: cannot write %s: %s\n", printable(r->path).c_str(),
+               std::strerror(err));
+  r->writer.reset();
+  std::remove(r->path.c_str());
+  r.reset();
+}
+
 void openRecording(const std::string& explicitPath) {
   ReplayHeader header;
   header.version = QUORBLEX_VERSION;
@@ -134,7 +155,15 @@ void openRecording(const std::string& explicitPath) {
   const bool whole = snapshotDriveC(header.driveC);
   std::string path = explicitPath;
   std::FILE* file = nullptr;
-  if (whole) file = path.empty() ? newReplayFile(path) : std::fopen(path.c_str(), "w");
+  if (whole && path.empty()) {
+    // One game at a time makes its file and rotates the folder, as saves
+    // take turns in theirs.
+    const std::string folder = replaysFolder();
+    if (makeHostFolders(folder) && lockFolder(folder)) file = newReplayFile(path);
+    unlockFolder(folder);
+  } else if (whole) {
+    file = std::fopen(path.c_str(), "w");
+  }
   if (!file) {
     const std::string why = whole ? "cannot write " + (path.empty() ? replaysFolder() : path)
                                   : "drive C is too large or holds a file that cannot be read";
@@ -145,7 +174,10 @@ void openRecording(const std::string& explicitPath) {
   fixSeed(header.seed);
   Recording& r = session().recording.emplace();
   r.writer = std::make_unique<ReplayWriter>(file);
+  r.file = file;
+  r.path = path;
   r.writer->header(header);
+  keepRecordingWhole();
 }
 
 void flushMouse(Recording& r) {
@@ -158,56 +190,98 @@ void flushMouse(Recording& r) {
   r.pendingMouse.reset();
 }
 
-// Drive C as the recording found it, in a new folder of its own.
-std::string makeDriveCCopy(const ReplayHeader& header) {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp == '/' ? tmp : "/tmp") + "/quorblex-replay-XXXXXX";
-  if (!::mkdtemp(pattern.data())) return "";
-  const fs::path root = pattern;
+// The replays' copies of drive C: a folder of the port's own under
+// $XDG_RUNTIME_DIR (else the state folder), in which each replay makes
+// COPY_PREFIX + six letters, locked (flock) while its run lives.
+constexpr char COPY_PREFIX[] = "replay-drive-c-";
+
+std::string copiesFolder() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  return (runtime && *runtime == '/' ? std::string(runtime) : xdgBaseFolder("XDG_STATE_HOME", ".local/state")) +
+         "/quorblex";
+}
+
+bool isCopyName(const std::string& name) {
+  const std::size_t n = sizeof COPY_PREFIX - 1;
+  if (name.size() != n + 6 || name.compare(0, n, COPY_PREFIX) != 0) return false;
+  return std::all_of(name.begin() + n, name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
+// Copies a killed run left behind: only folders of the copies' pattern, the
+// player's own, whose lock is free; never through a link.
+void removeStaleCopies() {
+  const std::string folder = copiesFolder();
+  struct stat st;
+  if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
   std::error_code ec;
-  for (const ReplayEntry& e : header.driveC) {
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!isCopyName(name) || ::lstat(it->path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+      continue;
+    const int fd = ::open(it->path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    std::error_code removing;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) fs::remove_all(it->path(), removing);
+    ::close(fd);
+  }
+}
+
+// Drive C as the recording found it, in a new locked folder of its own.
+bool makeDriveCCopy(Playing& p) {
+  const std::string folder = copiesFolder();
+  if (!makeHostFolders(folder)) return false;
+  std::string pattern = folder + "/" + COPY_PREFIX + "XXXXXX";
+  if (!::mkdtemp(pattern.data())) return false;
+  p.copy = pattern;
+  p.copyLock = ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (p.copyLock >= 0) ::flock(p.copyLock, LOCK_EX | LOCK_NB);
+  const fs::path root = fs::path(pattern) / "drive_c";
+  std::error_code ec;
+  fs::create_directory(root, ec);
+  for (const ReplayEntry& e : p.replay.header.driveC) {
+    if (ec) break;
     const fs::path path = root / e.path;
     fs::create_directories(e.folder ? path : path.parent_path(), ec);
-    if (ec) break;
-    if (e.folder) continue;
+    if (ec || e.folder) continue;
     std::ofstream out(path, std::ios::binary);
     out.write(e.bytes.data(), static_cast<std::streamsize>(e.bytes.size()));
     if (!out) ec = std::make_error_code(std::errc::io_error);
   }
-  if (ec) {
-    fs::remove_all(root, ec);
-    return "";
-  }
-  return pattern;
+  p.driveC = root.string();
+  return !ec;
 }
 
 void removeDriveCCopy() {
   Session& s = session();
-  if (!s.playing || s.playing->driveC.empty()) return;
+  if (!s.playing || s.playing->copy.empty()) return;
   std::error_code ec;
-  fs::remove_all(s.playing->driveC, ec);
+  fs::remove_all(s.playing->copy, ec);
+  if (s.playing->copyLock >= 0) ::close(s.playing->copyLock);
+  s.playing->copyLock = -1;
+  s.playing->copy.clear();
   s.playing->driveC.clear();
 }
 
 void startReplay(const std::string& path, int& argc, char**& argv, bool windowMachine) {
-  std::error_code ec;
-  const std::uintmax_t size = fs::file_size(path, ec);
-  std::ifstream in(path, std::ios::binary);
-  if (ec || !in || size > REPLAY_LIMIT) stopAtStart(2, "cannot read the replay " + path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  ReplayReading reading = readReplay(text.str(), QUORBLEX_VERSION);
+  // Never waits: a named pipe or a device is refused at once, and the size
+  // is checked before anything is read.
+  std::vector<char> bytes;
+  if (const int err = readRegularFile(path, bytes, REPLAY_LIMIT))
+    stopAtStart(2, "cannot read the replay " + path + ": " +
+                       (err == EINVAL  ? "not a regular file"
+                        : err == EFBIG ? "too large"
+                                       : std::strerror(err)));
+  ReplayReading reading = readReplay(std::string_view(bytes.data(), bytes.size()), QUORBLEX_VERSION);
   if (reading.problem == ReplayProblem::OTHER_VERSION) stopAtStart(STATUS_OTHER_VERSION, path + ": " + reading.message);
   if (reading.problem == ReplayProblem::DAMAGED) stopAtStart(STATUS_DAMAGED, path + ": " + reading.message);
 
   Playing& p = session().playing.emplace();
-  p.path = path;
+  p.path = printable(path);  // for the messages
   p.replay = std::move(reading.replay);
   p.windowMachine = windowMachine;
   for (const ScriptEvent& e : p.replay.events) p.lastRetrace = std::max(p.lastRetrace, e.retrace);
-  p.driveC = makeDriveCCopy(p.replay.header);
-  if (p.driveC.empty()) stopAtStart(2, "cannot make a copy of drive C for the replay");
   std::atexit(removeDriveCCopy);
+  if (!makeDriveCCopy(p)) stopAtStart(2, "cannot make a copy of drive C for the replay in " + copiesFolder());
   setenv("QUORBLEX_DRIVE_C", p.driveC.c_str(), 1);
   fixSeed(p.replay.header.seed);
 
@@ -226,7 +300,7 @@ void startReplay(const std::string& path, int& argc, char**& argv, bool windowMa
 [[noreturn]] void replayFails(int status, const std::string& what) {
   Session& s = session();
   s.decided = true;
-  std::fprintf(stderr, "quorblex: %s: %s\n", s.playing->path.c_str(), what.c_str());
+  std::fprintf(stderr, "quorblex: %s: %s\n", printable(s.playing->path).c_str(), what.c_str());
   hostExit(status);
 }
 
@@ -246,6 +320,7 @@ void copyDriveCToCapture(const Playing& p) {
 }  // namespace
 
 void startReplays(int& argc, char**& argv, bool windowMachine) {
+  removeStaleCopies();
   if (auto replay = hostOption("replay")) startReplay(*replay, argc, argv, windowMachine);
 }
 
@@ -259,6 +334,8 @@ void startRecording(bool windowMachine) {
 }
 
 bool replaying() { return session().playing.has_value(); }
+
+void discardReplayCopy() { removeDriveCCopy(); }
 
 std::vector<ScriptEvent> takeReplayEvents() {
   Session& s = session();
@@ -279,6 +356,7 @@ void recordInput(const ScriptEvent& e) {
   }
   flushMouse(*r);
   r->writer->event(e);
+  keepRecordingWhole();
 }
 
 void retracePassed(int64_t n) {
@@ -292,6 +370,7 @@ void retracePassed(int64_t n) {
       check.check = displayAndToneCheck();
       s.recording->writer->event(check);
     }
+    keepRecordingWhole();
   }
   if (!s.playing) return;
   const Replay& replay = s.playing->replay;
@@ -331,12 +410,14 @@ void endedBy(ScriptEvent::Kind how, int64_t n) {
   e.retrace = n;
   e.kind = how;
   s.recording->writer->event(e);
+  keepRecordingWhole();
 }
 
 void replayStopped() { session().decided = true; }
 
 int finishReplays(int status, Nanos clock) {
   Session& s = session();
+  keepRecordingWhole();
   if (s.recording) {
     flushMouse(*s.recording);
     s.recording->writer->finish(ReplayExit{s.endedHow, status, clock});

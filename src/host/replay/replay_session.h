@@ -8,7 +8,10 @@
 // $XDG_STATE_HOME/quorblex/replays/ (the newest KEEP_REPLAYS kept).
 //
 // A replay gives the game the recorded switches and seed and runs it on a
-// copy of the recorded drive C in a temporary folder, removed at the end.
+// copy of the recorded drive C in a folder of its own under
+// $XDG_RUNTIME_DIR/quorblex (else $XDG_STATE_HOME/quorblex), removed at
+// every end the program sees; one that a killed run left is removed by the
+// next start.
 // Its outcomes, as exit statuses:
 //   the game's own  the replay ended as the recorded run did
 //   2               the file cannot be read
@@ -45,6 +48,9 @@ void startReplays(int& argc, char**& argv, bool windowMachine);
 void startRecording(bool windowMachine);
 
 bool replaying();
+// Removes the replay's copy of drive C now, for an end that skips the exit
+// handlers (a window that cannot open).
+void discardReplayCopy();
 // The replay's events in retrace order (empty when not replaying).
 std::vector<ScriptEvent> takeReplayEvents();
 

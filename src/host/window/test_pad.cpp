@@ -3,44 +3,49 @@
 #include <fstream>
 #include <sstream>
 
-#include "host/audio/audio.h"
+#include "host/input/key_script.h"
+#include "host/window/sound_device.h"
 
 namespace host {
 
 std::string TestPad::start(const std::string& path) {
-  std::ifstream in(path);
+  std::ifstream in(path, std::ios::binary);
   if (!in) return "cannot read the test pad's script " + path;
-  std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
-    if (std::size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
-    std::istringstream words(line);
-    std::string at, what, name;
-    Step step{};
-    if (!(words >> at)) continue;
-    bool ok = at == "at" && (words >> step.retrace >> what) && step.retrace >= 0;
-    if (ok && (what == "press" || what == "release")) {
-      step.kind = what == "press" ? Step::PRESS : Step::RELEASE;
-      ok = static_cast<bool>(words >> name);
-      step.which = SDL_GameControllerGetButtonFromString(name.c_str());
-      ok = ok && step.which != SDL_CONTROLLER_BUTTON_INVALID;
-    } else if (ok && what == "axis") {
-      step.kind = Step::AXIS;
-      ok = static_cast<bool>(words >> name >> step.value) && step.value >= -32768 && step.value <= 32767;
-      step.which = SDL_GameControllerGetAxisFromString(name.c_str());
-      ok = ok && step.which != SDL_CONTROLLER_AXIS_INVALID;
-    } else if (ok && (what == "unplug" || what == "plug")) {
-      step.kind = what == "plug" ? Step::PLUG : Step::UNPLUG;
-    } else if (ok && (what == "sound-lost" || what == "sound-found")) {
-      step.kind = what == "sound-lost" ? Step::SOUND_LOST : Step::SOUND_FOUND;
-    } else {
-      ok = false;
-    }
-    if (!ok) return path + ":" + std::to_string(number) + ": not a test pad event";
-    steps_.push_back(step);
-  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::string error;
+  if (!readScriptLines(
+          text.str(),
+          [this](int64_t retrace, std::string_view what, ScriptWords& words) { return readStep(retrace, what, words); },
+          error))
+    return path + ": " + error;
   // The pad moves whether or not the window has the keyboard's focus.
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0 || !plug()) return std::string("no virtual pad: ") + SDL_GetError();
+  return "";
+}
+
+std::string TestPad::readStep(int64_t retrace, std::string_view what, ScriptWords& words) {
+  Step step{};
+  step.retrace = retrace;
+  if (what == "press" || what == "release") {
+    step.kind = what == "press" ? Step::PRESS : Step::RELEASE;
+    step.which = SDL_GameControllerGetButtonFromString(std::string(words.next()).c_str());
+    if (step.which == SDL_CONTROLLER_BUTTON_INVALID) return std::string(what) + " needs a button";
+  } else if (what == "axis") {
+    step.kind = Step::AXIS;
+    step.which = SDL_GameControllerGetAxisFromString(std::string(words.next()).c_str());
+    if (step.which == SDL_CONTROLLER_AXIS_INVALID) return "axis needs an axis";
+    if (!words.number<int>(step.value, -32768, 32767)) return "axis needs a value -32768..32767";
+  } else if (what == "unplug" || what == "plug") {
+    step.kind = what == "plug" ? Step::PLUG : Step::UNPLUG;
+  } else if (what == "sound-lost" || what == "sound-found") {
+    step.kind = what == "sound-lost" ? Step::SOUND_LOST : Step::SOUND_FOUND;
+  } else {
+    return "not a test pad event";
+  }
+  if (!words.done()) return "more after " + std::string(what);
+  steps_.push_back(step);
   return "";
 }
 
@@ -79,7 +84,7 @@ void TestPad::apply(int64_t retrace) {
       case Step::SOUND_FOUND: {
         SDL_Event e{};
         e.type = s.kind == Step::SOUND_LOST ? SDL_AUDIODEVICEREMOVED : SDL_AUDIODEVICEADDED;
-        e.adevice.which = s.kind == Step::SOUND_LOST ? audio::deviceInUse() : 0;
+        e.adevice.which = s.kind == Step::SOUND_LOST ? sound_device::inUse() : 0;
         SDL_PushEvent(&e);
         break;
       }

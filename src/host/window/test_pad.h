@@ -1,6 +1,6 @@
 // Inside the host layer: a virtual game controller for the system tests.
 // QUORBLEX_TEST_PAD=FILE plugs one in (SDL's virtual joystick) and moves it
-// as the file says, one event a line, "#" starting a comment:
+// as the file says, in the key script's line grammar:
 //   at N press BUTTON      at N release BUTTON     (a b x y back start
 //                          leftshoulder rightshoulder dpup dpdown dpleft dpright ...)
 //   at N axis AXIS VALUE   (leftx lefty ..., -32768..32767)
@@ -14,9 +14,12 @@
 #include <SDL.h>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace host {
+
+class ScriptWords;
 
 class TestPad {
  public:
@@ -32,6 +35,7 @@ class TestPad {
     int which = 0;
     int value = 0;
   };
+  std::string readStep(int64_t retrace, std::string_view what, ScriptWords& words);
   bool plug();
   void unplug();
 

@@ -29,7 +29,8 @@
 #include <thread>
 #include <vector>
 
-#include "host/audio/audio.h"
+#include "host/audio/audio_stream.h"
+#include "host/files/stop_signals.h"
 #include "host/input/event_queue.h"
 #include "host/pc/host.h"
 #include "host/pc/machine.h"
@@ -39,6 +40,7 @@
 #include "host/window/error_dialog.h"
 #include "host/window/gamepad.h"
 #include "host/window/screenshot.h"
+#include "host/window/sound_device.h"
 #include "host/window/test_pad.h"
 #include "host/window/window_keys.h"
 #include "host/window/window_settings.h"
@@ -77,25 +79,16 @@ std::atomic<Nanos> realOffset{0};
 
 Nanos realGameTime() { return realNow() - realOffset.load(std::memory_order_relaxed); }
 
-volatile std::sig_atomic_t caughtSignal = 0;
-
-extern "C" void onSignal(int number) { caughtSignal = number; }
-
 class WindowMachine : public Machine {
  public:
   WindowMachine()
       : keys_([this](uint8_t ascii, uint8_t scan) { keyTaken(ascii, scan); }),
         pads_([this](uint8_t ascii, uint8_t scan) { keyTaken(ascii, scan); }, [this] { togglePause(); }) {
     realNow();
-    // SIGINT and SIGTERM switch the machine off; the handler only notes
-    // the signal, and the next retrace start ends the program.
+    // SIGINT, SIGTERM and SIGHUP switch the machine off (stop_signals.h);
+    // the next retrace start ends the program, not SDL.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    struct sigaction action {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    catchStopSignals();
 
     quietLibraryLogs();
     readPortSettings();
@@ -116,7 +109,7 @@ class WindowMachine : public Machine {
     if (statsPath_ && !*statsPath_) statsPath_ = nullptr;
     SDL_StartTextInput();
     audio::setClock(realGameTime);
-    audio::open(true);
+    sound_device::open();
     audio::setVolumes(config_.settings().musicVolume, config_.settings().effectsVolume);
     if (replaying()) events_.load(takeReplayEvents());
     present(realNow());
@@ -156,25 +149,25 @@ class WindowMachine : public Machine {
     (void)status;
     // The run's time ends here; closing the window and the sound device
     // afterwards is no part of it.
-    const Nanos ranFor = realGameTime() - startedAt_;
+    const Nanos ranFor = realGameTime();
     // A size the player gave the window is kept; one it was only given is not.
     const bool resized = view_.windowWidth() != openedW_ || view_.windowHeight() != openedH_;
     config_.remember(view_.fullScreen(), resized ? view_.windowWidth() : 0, resized ? view_.windowHeight() : 0,
                      view_.display());
     if (int x = 0, y = 0; view_.windowPosition(x, y)) config_.rememberPosition(x, y);
-    if (!config_.save())
+    // A replay's window is no run of the player's: the real settings stay.
+    if (!replaying() && !config_.save())
       std::fprintf(stderr, "quorblex: cannot write the port's settings to %s\n", PortConfig::defaultPath().c_str());
-    audio::close(clock_.now());
+    sound_device::close(clock_.now());
     view_.close();
     // A program started from a menu has no terminal to say why it stopped.
     // While the dialog waits, a signal still ends the program at once.
     if (!stoppedBecause_.empty()) {
-      std::signal(SIGINT, SIG_DFL);
-      std::signal(SIGTERM, SIG_DFL);
+      for (int number : {SIGINT, SIGTERM, SIGHUP}) std::signal(number, SIG_DFL);
       showErrorDialog(stoppedBecause_);
     }
     SDL_Quit();
-    if (statsPath_) stats_.write(statsPath_, ranFor, audio::devicesOpened());
+    if (statsPath_) stats_.write(statsPath_, ranFor, sound_device::timesOpened());
   }
 
  private:
@@ -207,6 +200,7 @@ class WindowMachine : public Machine {
     std::fprintf(stderr, "%s\n", line);
     if (dialog) showErrorDialog(line);
     SDL_Quit();
+    discardReplayCopy();
     std::fflush(stdout);
     std::_Exit(1);
   }
@@ -288,7 +282,7 @@ class WindowMachine : public Machine {
   // taken out of the game's time.
   void stayPaused() {
     const Nanos since = realNow();
-    audio::pause(true);
+    sound_device::pause(true);
     // Once held, SDL calls the sound back no more until it is let go.
     const int64_t played = audio::samplesPlayed();
     pads_.letGo();
@@ -301,16 +295,16 @@ class WindowMachine : public Machine {
     const Nanos away = realNow() - since;
     realOffset += away;
     stats_.paused(away, audio::samplesPlayed() - played);
-    audio::pause(false);
+    sound_device::pause(false);
   }
 
   void handleEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event);
     pads_.tick(realNow());
-    if (caughtSignal) {
+    if (const int number = caughtStopSignal()) {
       endedBy(ScriptEvent::END, clock_.nextRetrace());
-      hostExit(128 + caughtSignal);  // 130 for SIGINT, 143 for SIGTERM
+      hostExit(128 + number);  // 129 for SIGHUP, 130 for SIGINT, 143 for SIGTERM
     }
   }
 
@@ -365,10 +359,10 @@ class WindowMachine : public Machine {
       }
       case SDL_TEXTINPUT: keys_.text(event.text.text); break;
       case SDL_AUDIODEVICEREMOVED:
-        if (!event.adevice.iscapture) audio::deviceLost(event.adevice.which);
+        if (!event.adevice.iscapture) sound_device::lost(event.adevice.which);
         break;
       case SDL_AUDIODEVICEADDED:
-        if (!event.adevice.iscapture) audio::deviceAppeared();
+        if (!event.adevice.iscapture) sound_device::appeared();
         break;
       case SDL_MOUSEMOTION:
       case SDL_MOUSEBUTTONDOWN:
@@ -444,7 +438,6 @@ class WindowMachine : public Machine {
   std::unique_ptr<TestPad> testPad_;
   EventQueue events_;
   RetraceClock clock_;
-  Nanos startedAt_ = 0;
   bool exposed_ = true;
   bool offered_ = false;    // the picture was looked at since the last retrace start
   bool presented_ = false;  // and presented

@@ -15,27 +15,17 @@ constexpr int SAMPLE_RATE = 48000;
 // The sample at which time t falls: floor(t * 48000 / 1e9).
 int64_t sampleAt(Nanos t);
 
-// The clock the device's stream keeps in step with (the window machine's
-// now()); set before open(true).
+// The clock a sound device's stream keeps in step with (the window
+// machine's now()); set before a device is opened.
 using Clock = Nanos (*)();
 void setClock(Clock now);
 
-// Starts the stream. With a device the window machine plays it live (the
-// device opens on a thread of its own, so the window need not wait for it;
-// when none opens, one line on standard error says the game plays
-// silently); without one the stream is only rendered on demand.
-void open(bool useDevice);
-// The device in use went away: the stream goes on without it (silently,
-// the music keeping its time) until deviceAppeared() finds another.
-void deviceLost(uint32_t device);
-// A sound device was plugged in: the stream takes it when it has none.
-void deviceAppeared();
+// Starts the stream; false when it is already started. deviceComing: a sound
+// device is being opened for it (the window machine's, which plugs in below);
+// without one the stream is only rendered on demand.
+bool open(bool deviceComing);
 // The player's volumes, in percent (100 each unless set).
 void setVolumes(int music, int effects);
-// The sound device that plays the stream now (SDL's id), 0 for none, and how
-// many the stream has opened.
-uint32_t deviceInUse();
-int devicesOpened();
 // Where the music is in its tune, in seconds (0 when none plays).
 double musicSeconds();
 // The speaker: a band-limited square wave of hz Hz from time t (0 = silent).
@@ -48,15 +38,32 @@ bool musicPlaying();
 // Both do nothing while no music plays.
 void musicVolumes(Nanos t, const uint8_t volumes[4]);
 void musicStop(Nanos t);
-// Holds the device's stream where it is (the window is left) and lets it go
-// on from there; the clock must not move meanwhile.
-void pause(bool held);
 // How many samples the device has made so far.
 int64_t samplesPlayed();
 // Renders the stream up to time t into the capture file, when one is set.
 void renderUntil(Nanos t);
 // Sets the capture file (16-bit mono WAV), written by close().
 void captureTo(const std::string& wavPath);
+// Ends the stream and makes it ready to be started afresh. A sound device
+// is closed before; what it had not played is not rendered.
 void close(Nanos t);
+
+// The side a sound device plugs in by. The device renders ahead of the
+// program: a change the program makes at time t is heard at sampleAt(t) +
+// latency on the device's stream, the latency being the device's buffer and
+// a margin for its callback's timing.
+constexpr int DEVICE_BUFFER = 512;
+// A device of bufferSamples a buffer now pulls the stream; from here on
+// changes are stamped with its latency.
+void deviceAttached(int bufferSamples);
+// The device went: what was queued for it is applied now; from here on
+// changes apply as they come, and the music keeps its time.
+void deviceDetached();
+// The device that was coming is open, or none will open (then there is no
+// sound card to play music on). Either way the music passed over from now on
+// keeps its time, for a device that may come later.
+void deviceSettled(bool opened);
+// Fills the device's next buffer of count samples, in step with the clock.
+void pull(float* out, int count);
 
 }  // namespace host::audio

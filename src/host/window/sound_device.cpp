@@ -1,0 +1,139 @@
+// The SDL sound device in front of the audio stream.
+#include "host/window/sound_device.h"
+
+#include <SDL.h>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+#include "host/audio/audio_stream.h"
+
+namespace host::sound_device {
+
+namespace {
+
+struct Device {
+  ~Device() {
+    if (opener.joinable()) opener.join();
+  }
+
+  std::thread opener;  // opening the device
+  // Taken around every open, pause and close of the device; never taken
+  // inside the stream's own lock, which the callback holds.
+  std::mutex control;
+  SDL_AudioDeviceID id = 0;
+  bool held = false;  // the stream is held (the window was left)
+  int opened = 0;
+  bool audioStarted = false;  // SDL's audio subsystem is ours to quit
+};
+
+Device& device() {
+  static Device d;
+  return d;
+}
+
+void callback(void*, Uint8* bytes, int length) {
+  audio::pull(reinterpret_cast<float*>(bytes), length / static_cast<int>(sizeof(float)));
+}
+
+// The one place the device is started and stopped: it plays unless held.
+void applyHeld(const Device& d) { SDL_PauseAudioDevice(d.id, d.held ? 1 : 0); }
+
+// Opens the default output device for the stream; false when none opens.
+bool openOutput(Device& d) {
+  SDL_AudioSpec want{};
+  want.freq = audio::SAMPLE_RATE;
+  want.format = AUDIO_F32SYS;
+  want.channels = 1;
+  want.samples = audio::DEVICE_BUFFER;
+  want.callback = callback;
+  SDL_AudioSpec have{};
+  // No changes allowed: SDL converts to whatever the hardware takes (a
+  // stereo device hears the mono stream on both sides).
+  const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (id == 0) return false;
+  std::lock_guard<std::mutex> control(d.control);
+  d.id = id;
+  ++d.opened;
+  audio::deviceAttached(have.samples);
+  applyHeld(d);
+  return true;
+}
+
+// Without a sound server, finding out that there is no device takes about
+// 100 ms, which the first image should not wait for. Until the device is
+// there, changes are applied as they come (nobody hears them yet); from
+// then on they are stamped with its latency, as always. SDL's audio stays
+// started without a device, so that one plugged in later is taken.
+void openDevice() {
+  Device& d = device();
+  const bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  const bool opened = started && openOutput(d);
+  d.audioStarted = started;
+  if (!opened) std::fprintf(stderr, "quorblex: no sound device opens; the game plays silently\n");
+  audio::deviceSettled(opened);
+}
+
+// Waits until the device is open or known to be missing.
+Device& settledDevice() {
+  Device& d = device();
+  if (d.opener.joinable()) d.opener.join();
+  return d;
+}
+
+}  // namespace
+
+void open() {
+  Device& d = settledDevice();
+  if (audio::open(true)) d.opener = std::thread(openDevice);
+}
+
+void lost(uint32_t id) {
+  Device& d = settledDevice();
+  std::lock_guard<std::mutex> control(d.control);
+  if (id == 0 || id != d.id) return;
+  // Closing waits for the callback to finish.
+  SDL_CloseAudioDevice(d.id);
+  d.id = 0;
+  audio::deviceDetached();
+}
+
+void appeared() {
+  Device& d = settledDevice();
+  if (!d.audioStarted || d.id != 0) return;
+  openOutput(d);
+}
+
+void pause(bool held) {
+  Device& d = device();
+  std::lock_guard<std::mutex> control(d.control);
+  d.held = held;
+  if (d.id) applyHeld(d);
+}
+
+uint32_t inUse() {
+  Device& d = settledDevice();
+  std::lock_guard<std::mutex> control(d.control);
+  return d.id;
+}
+
+int timesOpened() {
+  Device& d = settledDevice();
+  std::lock_guard<std::mutex> control(d.control);
+  return d.opened;
+}
+
+void close(Nanos t) {
+  Device& d = settledDevice();
+  {
+    std::lock_guard<std::mutex> control(d.control);
+    if (d.id) SDL_CloseAudioDevice(d.id);
+    d.id = 0;
+    d.held = false;
+  }
+  audio::close(t);
+  if (d.audioStarted) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  d.audioStarted = false;
+}
+
+}  // namespace host::sound_device
