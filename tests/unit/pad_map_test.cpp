@@ -107,6 +107,25 @@ TEST(PadMap, SectionsAreKeptAsTheyStoodAndNewKeysGoAboveThem) {
   fs::remove(path);
 }
 
+// A header of any name, even an empty one, starts the sections: a port key
+// below it is not read, so that what the port remembers (written above the
+// first header) is what the next run reads.
+TEST(PadMap, WhatThePortRemembersIsNotHiddenBelowAHeader) {
+  const fs::path path = testTempPath("header.conf");
+  for (const char* header : {"[]", "[ ]", "[colours]", "[keys]"}) {
+    SCOPED_TRACE(header);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << header << "\nfull_screen = no\n";
+    host::PortConfig config;
+    ASSERT_EQ(config.load(path.string()), "");
+    config.remember(true, 0, 0, 0);
+    ASSERT_TRUE(config.save());
+    host::PortConfig again;
+    ASSERT_EQ(again.load(path.string()), "");
+    EXPECT_TRUE(again.settings().fullScreen) << "full screen remembered\n" << config.text();
+  }
+  fs::remove(path);
+}
+
 // Files put together from the pieces a player might write, well and badly:
 // every one reads with a defined outcome, and one that read is written back
 // so that it reads the same again, its sections' lines untouched.
@@ -136,7 +155,9 @@ TEST(PadMap, AnyMixOfSectionsAndLinesReadsAndRoundTrips) {
                           "up = W, Keypad 8, Wobble",
                           "window_position = 10,20",
                           "\t[keys]\t",
-                          "screenshot_dir = ~/s"};
+                          "screenshot_dir = ~/s",
+                          "[]",
+                          "full_screen = yes"};
   const fs::path path = testTempPath("mixed.conf");
   uint32_t seed = 12345;
   auto next = [&] { return seed = seed * 1103515245u + 12345u, seed >> 16; };

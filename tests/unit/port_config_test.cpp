@@ -178,6 +178,8 @@ TEST(PortWindowPosition, RememberedAndReadBack) {
   ASSERT_EQ(config.set("window_position", "-20,35", false), "") << "left of the first display";
   EXPECT_TRUE(config.settings().placed);
   EXPECT_EQ(config.settings().windowX, -20);
+  config.rememberPosition(100000, -100000);
+  EXPECT_NE(config.text().find("window_position = 16384,-16384\n"), std::string::npos) << "as the file takes it";
   config.rememberPosition(100, 50);
   EXPECT_NE(config.text().find("window_position = 100,50\n"), std::string::npos) << config.text();
   ASSERT_EQ(config.set("window_position", "auto", false), "");

@@ -231,14 +231,18 @@ std::string PortConfig::load(const std::string& path) {
   original_.assign(bytes.begin(), bytes.end());
   std::istringstream text(original_);
   std::string raw;
-  std::string section;  // the section the line is in; "" before the first
+  // The section the line is in (from the first header on, every line is
+  // in one, even one of an empty name).
+  std::string section;
+  bool inSection = false;
   for (int number = 1; std::getline(text, raw); ++number) {
     Line line{raw, ""};
     const std::string body = trim(raw);
     if (!body.empty() && body[0] == '[' && body.back() == ']') {
       section = trim(std::string_view(body).substr(1, body.size() - 2));
+      inSection = true;
       line.sectionStart = true;
-    } else if (!section.empty()) {
+    } else if (inSection) {
       // A section's line is the window's to read; one of a section the
       // port does not know is kept, not read.
       const std::size_t equals = body.find('=');
@@ -288,9 +292,10 @@ void PortConfig::remember(bool fullScreen, int width, int height, int display) {
 }
 
 void PortConfig::rememberPosition(int x, int y) {
+  // Kept to what the file takes back.
   settings_.placed = true;
-  settings_.windowX = x;
-  settings_.windowY = y;
+  settings_.windowX = std::clamp(x, -MAX_SIDE, MAX_SIDE);
+  settings_.windowY = std::clamp(y, -MAX_SIDE, MAX_SIDE);
 }
 
 std::string PortConfig::text() const {
