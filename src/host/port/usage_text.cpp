@@ -31,8 +31,8 @@ std::string usageDetails() {
              "Files:\n"
              "  quorblex.pic, quorblex.w3, quorblex.w4, quorblex.w5, quorblex.mod\n"
              "              the art, the word lists and the tune: read from the current\n"
-             "              folder, else from the folder QUORBLEX_DATA names, else from\n"
-             "              the installed data folder (") +
+             "              folder, else from the folder --data or else QUORBLEX_DATA\n"
+             "              names, else from the installed data folder (") +
          QUORBLEX_INSTALL_DATA_DIR +
          ")\n"
          "  DRIVE_C/zentrova/quorblex/quorblex.cfg\n"
