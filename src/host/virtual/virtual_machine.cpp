@@ -125,8 +125,7 @@ class VirtualMachine : public Machine {
       std::fprintf(stderr,
                    "quorblex: the key script is over and 600 s of virtual time went by; "
                    "switching the machine off\n");
-      endedBy(ScriptEvent::END, clock_.nextRetrace());
-      hostExit(251);
+      endRun(ScriptEvent::END, clock_.nextRetrace(), 251);
     }
     if (wav_ && t - rendered_ >= WAV_STEP) {
       audio::renderUntil(t);
