@@ -122,8 +122,8 @@ class WindowMachine : public Machine {
   }
 
   Nanos now() override { return clock_.now(); }
-  void waitUntil(Nanos t) override { advance(clock_.waitTarget(t)); }
-  void idle() override { advance(clock_.idleTarget()); }
+  void waitUntil(Nanos t) override { advance(clock_.waitTarget(t), true); }
+  void idle() override { advance(clock_.idleTarget(), false); }
 
   void displayChanged() override {
     Nanos n = realNow();
@@ -182,9 +182,14 @@ class WindowMachine : public Machine {
 
   // Moves the game clock to t, meeting real time at each retrace start on
   // the way and handing over the input that waits for it. A picture that
-  // changed is shown at the first poll or wait after the change.
-  void advance(Nanos t) {
-    if (!offered_) {
+  // changed is shown at the first wait after the change, or at the retrace
+  // start a run of key tests reaches: never at a key test, which may come
+  // in the middle of a drawing (the help viewer takes its pointer off the
+  // screen, tests for a key, and puts it back before its retrace wait), so
+  // the picture shown for a retrace is the one the game left at its start,
+  // as the virtual machine's snap of that retrace shows it.
+  void advance(Nanos t, bool waiting) {
+    if (waiting && !offered_) {
       offered_ = true;
       offerPicture();
     }
