@@ -45,9 +45,10 @@ Recorded recordRun(const std::string& stem, const std::string& script, uint32_t 
 std::string walkThen(const std::string& name, int enterAfter, const std::string& then = "") {
   const int r0 = scoringWalk().retrace;
   auto at = [r0](int after, const std::string& what) { return "at " + std::to_string(r0 + after) + " " + what + "\n"; };
-  std::string script = std::string(START_GAME) + steering(430, r0) + at(1, "key Esc") + at(2, "key y") +
-                       at(1200, "type " + name);
-  if (enterAfter > 0) script += at(enterAfter, "key Enter") + at(enterAfter + 10, "key x") + at(enterAfter + 20, "key n");
+  std::string script =
+      std::string(START_GAME) + steering(430, r0) + at(1, "key Esc") + at(2, "key y") + at(1200, "type " + name);
+  if (enterAfter > 0)
+    script += at(enterAfter, "key Enter") + at(enterAfter + 10, "key x") + at(enterAfter + 20, "key n");
   return script + then;
 }
 
@@ -67,35 +68,21 @@ std::string inserted(const std::string& text, const std::string& before, const s
   return resealed(lines);
 }
 
-struct Case {
-  const char* what;
-  std::string file;
-  int status;
-  std::string report;
-};
-
-void expectReports(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    GameRun run = replay(c.file);
-    EXPECT_EQ(run.status, c.status) << run.err;
-    EXPECT_NE(run.err.find(c.report), std::string::npos) << run.err;
-    EXPECT_LE(std::count(run.err.begin(), run.err.end(), '\n'), 1) << "at most one line: " << run.err;
-  }
-}
-
 TEST(ReplayEnds, EveryEndIsCheckedAndWhatDiffersIsSaid) {
   const int r0 = scoringWalk().retrace;
   const std::string closeAt = std::to_string(r0 + 1235);
   // Closed while the name is typed; switched off in play; the game's own end.
-  const Recorded closed = recordRun("ends-closed", walkThen("abc", 0, "at " + closeAt + " close\n"), scoringWalk().seed);
+  const Recorded closed =
+      recordRun("ends-closed", walkThen("abc", 0, "at " + closeAt + " close\n"), scoringWalk().seed);
   const Recorded off = recordRun("ends-off", std::string(START_GAME) + "at 600 key Left\nat 720 end\n");
   const Recorded own = recordRun("ends-own", walkThen("abc", r0 + 1210), scoringWalk().seed);
   ASSERT_EQ(closed.run.status, 0) << closed.run.err;
   ASSERT_EQ(off.run.status, 250) << off.run.err;
   ASSERT_EQ(own.run.status, 0) << own.run.err;
   for (const Recorded* r : {&closed, &off, &own})
-    EXPECT_NE(r->replay.find(r == &own ? "\n# exit game 0 " : r == &off ? "\n# exit end 250 " : "\n# exit close 0 "),
+    EXPECT_NE(r->replay.find(r == &own   ? "\n# exit game 0 "
+                             : r == &off ? "\n# exit end 250 "
+                                         : "\n# exit close 0 "),
               std::string::npos)
         << r->replay.substr(r->replay.size() - std::min<std::size_t>(r->replay.size(), 300));
 
@@ -108,14 +95,16 @@ TEST(ReplayEnds, EveryEndIsCheckedAndWhatDiffersIsSaid) {
       {"switched off, as recorded", off.replay, 250, ""},
       {"the game's own end, as recorded", own.replay, 0, ""},
       {"a whole file that lost its last line end", unended, 0, ""},
-      {"a run switched off by SIGTERM ends as it did",
-       edited(off.replay, "# exit end 250 ", "# exit end 143 "), 143, ""},
-      {"the close 700 retraces later", edited(closed.replay, "at " + closeAt + " close", "at " + std::to_string(r0 + 1935) + " close"), 247,
+      {"a run switched off by SIGTERM ends as it did", edited(off.replay, "# exit end 250 ", "# exit end 143 "), 143,
+       ""},
+      {"the close 700 retraces later",
+       edited(closed.replay, "at " + closeAt + " close", "at " + std::to_string(r0 + 1935) + " close"), 247,
        "out of step at retrace " + std::to_string(r0 + 1236) + ": the recorded run ended at retrace " + closeAt +
            ", this one goes on"},
       {"the close 300 retraces earlier",
        edited(closed.replay, "at " + closeAt + " close", "at " + std::to_string(r0 + 935) + " close"), 247,
-       "out of step at the end, retrace " + std::to_string(r0 + 935) + ": the recorded run ended at retrace " + closeAt},
+       "out of step at the end, retrace " + std::to_string(r0 + 935) + ": the recorded run ended at retrace " +
+           closeAt},
       {"a name letter typed 30 retraces before the close",
        inserted(closed.replay, "at " + closeAt + " close", "at " + std::to_string(r0 + 1205) + " key z"), 247,
        "the display or the sound differ from the recording's"},
@@ -125,7 +114,8 @@ TEST(ReplayEnds, EveryEndIsCheckedAndWhatDiffersIsSaid) {
        "this run ended with status 0, the recorded run with status 7"},
       {"a switch-off with a status no machine gives", edited(off.replay, "# exit end 250 ", "# exit end 7 "), 247,
        "the recorded status 7 is no machine's switched off"},
-      {"an exit 1 ns later", edited(own.replay, "# exit game 0 " + ownTime, "# exit game 0 " + std::to_string(std::stoll(ownTime) + 1)), 247,
+      {"an exit 1 ns later",
+       edited(own.replay, "# exit game 0 " + ownTime, "# exit game 0 " + std::to_string(std::stoll(ownTime) + 1)), 247,
        "this run ended 1 ns earlier than the recorded run"},
       {"ended otherwise", edited(own.replay, "# exit game 0 ", "# exit close 0 "), 247,
        "this run ended by itself; the recorded run was closed at retrace"},

@@ -1,5 +1,8 @@
 #include "replay_support.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -52,4 +55,18 @@ std::size_t lineStarting(const std::vector<std::string>& lines, const std::strin
   std::size_t i = 0;
   while (i < lines.size() && lines[i].rfind(prefix, 0) != 0) ++i;
   return i;
+}
+
+void expectReports(const std::vector<ReplayCase>& cases) {
+  for (const ReplayCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameRun run = replay(c.file);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    if (c.report.empty()) {
+      EXPECT_EQ(run.err, "");
+      continue;
+    }
+    EXPECT_NE(run.err.find(c.report), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << "one line: " << run.err;
+  }
 }

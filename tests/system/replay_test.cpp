@@ -122,13 +122,7 @@ TEST(Replay, BrokenFilesAreReportedInOneLine) {
   std::vector<std::string> firstHalf(lines.begin(), lines.begin() + static_cast<long>(half) + 1);
   const std::string seed = lines[lineStarting(lines, "# seed ")];
 
-  struct Case {
-    const char* what;
-    std::string file;
-    int status;
-    std::string report;
-  };
-  const Case cases[] = {
+  expectReports({
       {"a key changed", changed("key F1", "key F2"), 245, "damaged at line "},
       {"a line that cannot be read", changed("key F1", "kee F1"), 245, "unknown event \"kee\""},
       {"not a replay", "at 5 key a\n", 245, "not a replay"},
@@ -142,14 +136,7 @@ TEST(Replay, BrokenFilesAreReportedInOneLine) {
        "replay format 1; this quorblex reads format 2"},
       {"another seed", resealed(linesOf(changed(seed, "# seed 12345"))), 247,
        "the display or the sound differ from the recording"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    GameRun run = replay(c.file);
-    EXPECT_EQ(run.status, c.status) << run.err;
-    EXPECT_NE(run.err.find(c.report), std::string::npos) << run.err;
-    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << "one line: " << run.err;
-  }
+  });
 }
 
 TEST(Replay, AScriptCheckThatDiffersStopsTheMachine) {

@@ -289,27 +289,24 @@ TextFile::~TextFile() {
   close();
 }
 
-int TextFile::openRead(std::string_view dosPath) {
+void TextFile::reopen(std::string_view dosPath, bool writing) {
   if (fd_ >= 0) close();
   path_ = dosHostPath(dosPath);
   tempPath_.clear();
   buffer_.clear();
   pos_ = 0;
   eof_ = false;
-  writing_ = false;
+  writing_ = writing;
   error_ = 0;
+}
+
+int TextFile::openRead(std::string_view dosPath) {
+  reopen(dosPath, false);
   return openForReading(path_, fd_);
 }
 
 int TextFile::create(std::string_view dosPath, bool safeReplace) {
-  if (fd_ >= 0) close();
-  path_ = dosHostPath(dosPath);
-  tempPath_.clear();
-  buffer_.clear();
-  pos_ = 0;
-  eof_ = false;
-  writing_ = true;
-  error_ = 0;
+  reopen(dosPath, true);
   if (!safeReplace) return openForWriting(path_, O_WRONLY, fd_);
   // A temporary file of a name of its own: a run stopped part way leaves it
   // behind, and the next replace in the folder removes it.

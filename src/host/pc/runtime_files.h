@@ -78,6 +78,8 @@ class TextFile {
   bool isOpen() const { return fd_ >= 0; }
 
  private:
+  // Closes what is open and starts afresh on dosPath.
+  void reopen(std::string_view dosPath, bool writing);
   int fill();
   int flush();
   int fd_ = -1;

@@ -10,8 +10,8 @@
 #include <fcntl.h>
 #include <string_view>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <tuple>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 

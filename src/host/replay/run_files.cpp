@@ -94,8 +94,7 @@ std::string dataFilesDiffer(const std::vector<ReplayDataFile>& recorded, const s
       if (want.from == ReplayDataFile::MISSING)
         return "the data file " + want.name + " is there (" + whereFrom(have) + "); the recorded run had none";
       const std::string hint = "; name the folder of the recorded run's data with --data=DIR";
-      if (have.from == ReplayDataFile::MISSING)
-        return "the data file " + want.name + " is missing" + hint;
+      if (have.from == ReplayDataFile::MISSING) return "the data file " + want.name + " is missing" + hint;
       return "the data file " + want.name + " (" + whereFrom(have) + ") differs from the recorded run's" + hint;
     }
   return "";
