@@ -76,6 +76,8 @@ TEST(ReplayEnds, EveryEndIsCheckedAndWhatDiffersIsSaid) {
       recordRun("ends-closed", walkThen("abc", 0, "at " + closeAt + " close\n"), scoringWalk().seed);
   const Recorded off = recordRun("ends-off", std::string(START_GAME) + "at 600 key Left\nat 720 end\n");
   const Recorded own = recordRun("ends-own", walkThen("abc", r0 + 1210), scoringWalk().seed);
+  const Recorded quiet = recordRun("ends-quiet", "at 250 key Space\n");  // switched off 600 s after it
+  ASSERT_EQ(quiet.run.status, 251) << quiet.run.err;
   ASSERT_EQ(closed.run.status, 0) << closed.run.err;
   ASSERT_EQ(off.run.status, 250) << off.run.err;
   ASSERT_EQ(own.run.status, 0) << own.run.err;
@@ -93,6 +95,7 @@ TEST(ReplayEnds, EveryEndIsCheckedAndWhatDiffersIsSaid) {
   expectReports({
       {"closed, as recorded", closed.replay, 0, ""},
       {"switched off, as recorded", off.replay, 250, ""},
+      {"switched off in a wait when the script was over, as recorded", quiet.replay, 251, ""},
       {"the game's own end, as recorded", own.replay, 0, ""},
       {"a whole file that lost its last line end", unended, 0, ""},
       {"a run switched off by SIGTERM ends as it did", edited(off.replay, "# exit end 250 ", "# exit end 143 "), 143,

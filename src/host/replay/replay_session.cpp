@@ -333,6 +333,13 @@ std::vector<ScriptEvent> takeReplayEvents() {
   return events;
 }
 
+Nanos replayQuietEnd() {
+  const Session& s = session();
+  if (!s.playing || !s.playing->replay.exit) return -1;
+  const ReplayExit& exit = *s.playing->replay.exit;
+  return exit.how == ReplayExit::END && exit.status == STATUS_QUIET ? exit.time : -1;
+}
+
 void recordInput(const ScriptEvent& e) {
   auto& r = session().recording;
   if (!r) return;
@@ -359,7 +366,9 @@ void retracePassed(int64_t n) {
   }
   if (!s.playing) return;
   const Replay& replay = s.playing->replay;
-  if (replay.exit && retraceStart(n) > replay.exit->time)
+  // A quiet switch-off came in the middle of a wait that had passed later
+  // retrace starts; the machine ends the replay at its time.
+  if (replay.exit && retraceStart(n) > replay.exit->time && replayQuietEnd() < 0)
     replayFails(STATUS_OUT_OF_STEP, "out of step at retrace " + std::to_string(n) +
                                         ": the recorded run ended at retrace " +
                                         std::to_string(retraceOf(replay.exit->time)) + ", this one goes on");

@@ -52,6 +52,8 @@ constexpr int STATUS_OTHER_DATA = 248;
 constexpr int STATUS_STOPPED = 249;
 // The virtual machine switched off by an "end" event.
 constexpr int STATUS_SWITCHED_OFF = 250;
+// The virtual machine switched off when its script was over and quiet.
+constexpr int STATUS_QUIET = 251;
 
 // Reads --replay before the machine is made. A replay replaces argc and
 // argv with the recorded switches.
@@ -63,6 +65,11 @@ void startRecording(bool windowMachine);
 bool replaying();
 // The replay's events in retrace order (empty when not replaying).
 std::vector<ScriptEvent> takeReplayEvents();
+
+// The game time at which the recorded run was switched off by the virtual
+// machine, its script over and quiet (251), or -1: a replay on the virtual
+// machine switches off there too, between two retrace starts as it did.
+Nanos replayQuietEnd();
 
 // A key or mouse event, as the machine hands it to the game.
 void recordInput(const ScriptEvent& event);

@@ -125,7 +125,12 @@ class VirtualMachine : public Machine {
       std::fprintf(stderr,
                    "quorblex: the key script is over and 600 s of virtual time went by; "
                    "switching the machine off\n");
-      endRun(ScriptEvent::END, clock_.nextRetrace(), 251);
+      endRun(ScriptEvent::END, clock_.nextRetrace(), STATUS_QUIET);
+    }
+    if (const Nanos quiet = replayQuietEnd(); quiet >= 0 && t >= quiet) {
+      // The recorded run was switched off here, its script over.
+      clock_.standAt(quiet);
+      endRun(ScriptEvent::END, clock_.nextRetrace(), STATUS_QUIET);
     }
     if (wav_ && t - rendered_ >= WAV_STEP) {
       audio::renderUntil(t);
