@@ -17,7 +17,7 @@ shift
 # What building and playing the game needs, and what only the tests and
 # benchmarks need besides (with the rest of debian/control's Build-Depends
 # and the tools that build, lint and autopkgtest the Debian package).
-game_packages=(build-essential cmake pkg-config libsdl2-dev libopenmpt-dev libpng-dev zlib1g-dev
+game_packages=(build-essential cmake pkg-config libsdl2-dev libopenmpt-dev libpng-dev zlib1g-dev libssl-dev
                scowl console-setup-linux)
 test_packages=(libgtest-dev libbenchmark-dev libxmp-dev xvfb xauth xdotool x11-apps
                desktop-file-utils appstream man-db lintian dpkg-dev file clang clang-format

@@ -17,8 +17,9 @@ namespace {
 // A switch-off signal that comes while the program waits outside the
 // machine's clock (for another game's lock): the run ends as at a retrace.
 void switchOff(int signal) {
-  host::endedBy(host::ScriptEvent::END, host::nextRetraceAfter(host::machine().now()));
-  hostExit(128 + signal);
+  const int64_t n = host::nextRetraceAfter(host::machine().now());
+  if (host::replaying()) host::replayStopped("a signal", n);
+  host::endRun(host::ScriptEvent::END, n, 128 + signal);
 }
 
 }  // namespace

@@ -217,8 +217,9 @@ TEST_F(PortFiles, ARecordingPastTheFileSizeLimitIsSaidInOneLineAndTheGameGoesOn)
   fs::permissions(wrapper, fs::perms(0755));
   const fs::path drive = base_ / "drive";
   fs::create_directories(gameFolder(drive));
-  std::ofstream(gameFolder(drive) / "quorblex.cfg") << SOUND_OFF;
-  std::ofstream(drive / "big.dat") << std::string(3000, 'b');  // 6000 bytes of hex in the header
+  // The game reads its settings at the start, and the recording takes the
+  // file in as read: 6000 bytes of hex.
+  std::ofstream(gameFolder(drive) / "quorblex.cfg") << SOUND_OFF << std::string(3000, 'b');
   RunOptions o;
   o.driveC = drive;
   o.settings.reset();
@@ -286,7 +287,8 @@ TEST_F(ReplayCopies, ACopyIsMadeInTheRuntimeFolderAndGoneAfterEveryEnd) {
       ::kill(pid, signal);
     };
     const GameRun g = runGame(o);
-    EXPECT_EQ(g.status, 128 + signal) << signal << g.err;
+    EXPECT_EQ(g.status, 249) << signal << ": a replay a signal stops before its end says so" << g.err;
+    EXPECT_NE(g.err.find("stopped by a signal"), std::string::npos) << g.err;
     EXPECT_TRUE(namesIn(copies_).empty()) << "removed after signal " << signal;
   }
 }

@@ -13,6 +13,7 @@
 #include "host/files/data_folder.h"
 #include "host/pc/machine.h"
 #include "host/pc/runtime_files.h"
+#include "host/port/host_options.h"
 #include "temp_dir.h"
 
 namespace {
@@ -79,15 +80,28 @@ TEST_F(PlatformFiles, ReadsMissingHereComeFromTheDataFolder) {
   EXPECT_EQ(get(root_ / "data" / "quorblex.cfg"), "installed\r\n") << "the data folder's file is untouched";
 }
 
-TEST_F(PlatformFiles, TheDataFolderOptionComesBeforeTheVariable) {
-  setenv("QUORBLEX_DATA", "/from/the/variable", 1);
-  EXPECT_EQ(host::dataFolders(), std::vector<std::string>{"/from/the/variable"});
-  host::setDataFolderOption("/from/the/option");
-  EXPECT_EQ(host::dataFolders(), std::vector<std::string>{"/from/the/option"});
-  EXPECT_EQ(host::dataFolder(), "/from/the/option") << "named, even when it is not there";
-  host::setDataFolderOption("");
-  unsetenv("QUORBLEX_DATA");
-  EXPECT_FALSE(host::dataFolders().empty()) << "the installed folders";
+// --data=DIR names the data folder for one run, before QUORBLEX_DATA; the
+// current folder still comes first, as the game expects.
+TEST_F(PlatformFiles, TheDataOptionWinsOverTheEnvironment) {
+  for (const char* name : {"named", "environment"}) fs::create_directories(root_ / name);
+  put(root_ / "named" / "quorblex.w3", "named\r\n");
+  put(root_ / "environment" / "quorblex.w3", "environment\r\n");
+  put(root_ / "environment" / "quorblex.w5", "environment\r\n");
+  put(root_ / "cwd" / "quorblex.w4", "here\r\n");
+  put(root_ / "named" / "quorblex.w4", "named\r\n");
+  setenv("QUORBLEX_DATA", (root_ / "environment").c_str(), 1);
+  std::string program = "quorblex", option = "--data=" + (root_ / "named").string();
+  char* argv[] = {program.data(), option.data(), nullptr};
+  host::readHostOptions(2, argv);
+  EXPECT_EQ(host::dataFolder(), (root_ / "named").string());
+  EXPECT_EQ(host::readableHostPath("quorblex.w3"), (root_ / "named" / "quorblex.w3").string());
+  EXPECT_EQ(host::readableHostPath("quorblex.w4"), "quorblex.w4") << "the current folder's file wins";
+  EXPECT_EQ(host::readableHostPath("quorblex.w5"), "quorblex.w5")
+      << "a file the named folder lacks is not taken from QUORBLEX_DATA's";
+  host::setDataFolder("");
+  EXPECT_EQ(host::dataFolder(), (root_ / "environment").string()) << "without --data, QUORBLEX_DATA";
+  char* none[] = {program.data(), nullptr};
+  host::readHostOptions(1, none);
 }
 
 // The runtime error's explanation follows the last file read: a missing

@@ -11,11 +11,6 @@ namespace host {
 
 namespace {
 
-std::string& optionFolder() {
-  static std::string folder;
-  return folder;
-}
-
 bool exists(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0;
@@ -32,12 +27,17 @@ std::string programFolder() {
   return slash == std::string::npos ? "" : path.substr(0, slash);
 }
 
+std::string& chosenFolder() {
+  static std::string folder;
+  return folder;
+}
+
 }  // namespace
 
-void setDataFolderOption(const std::string& folder) { optionFolder() = folder; }
+void setDataFolder(const std::string& folder) { chosenFolder() = folder; }
 
 std::vector<std::string> dataFolders() {
-  if (!optionFolder().empty()) return {optionFolder()};
+  if (!chosenFolder().empty()) return {chosenFolder()};
   if (const char* named = std::getenv("QUORBLEX_DATA"); named && *named) return {named};
   std::vector<std::string> folders;
   if (std::string bin = programFolder(); !bin.empty()) {

@@ -10,8 +10,9 @@
 //   mouse X Y B the pointer at pixel X 0..319, Y 0..199; B none, left,
 //               right or both
 //   snap NAME   NAME without slashes, not "." or ".."
-//   check HEX   the checksum (1 to 8 hex digits) that the display and the
-//               speaker's tones must have when the clock passes retrace N
+//   check HEX   the checksum (1 to 8 hex digits) that the display, the
+//               speaker's tones and the music's calls must have when the
+//               clock passes retrace N
 //   close       the window's close button
 //   end         the machine switched off
 // A word that begins with '#' starts a comment, except inside the TEXT of

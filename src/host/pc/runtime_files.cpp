@@ -71,6 +71,24 @@ std::string driveC() {
   return folder;
 }
 
+host::DriveCWatch& driveCWatch() {
+  static host::DriveCWatch watch;
+  return watch;
+}
+
+bool onDriveC(const std::string& hostPath) {
+  const std::string root = host::driveCFolder() + "/";
+  return hostPath.size() > root.size() && hostPath.compare(0, root.size(), root) == 0;
+}
+
+void looking(const std::string& hostPath) {
+  if (driveCWatch().looking && onDriveC(hostPath)) driveCWatch().looking(hostPath);
+}
+
+void wrote(const std::string& hostPath) {
+  if (driveCWatch().wrote && onDriveC(hostPath)) driveCWatch().wrote(hostPath);
+}
+
 std::string parentOf(const std::string& path) {
   auto slash = path.find_last_of('/');
   if (slash == std::string::npos) return ".";
@@ -78,6 +96,8 @@ std::string parentOf(const std::string& path) {
 }
 
 }  // namespace
+
+void host::watchDriveC(const DriveCWatch& watch) { driveCWatch() = watch; }
 
 int dosError(int err, const std::string& hostPath) {
   switch (err) {
@@ -101,6 +121,7 @@ namespace {
 // file missing from the current folder is read from the data folder.
 int openForReading(const std::string& dosHost, int& fd) {
   if (dosHost.empty()) return DOS_PATH_NOT_FOUND;
+  looking(dosHost);
   const std::string hostPath = host::readableHostPath(dosHost);
   if (!host::linkMayBeFollowed(hostPath)) return DOS_ACCESS_DENIED;
   int err = host::openRegularFile(hostPath, fd);
@@ -214,7 +235,9 @@ int dosMakeFolder(std::string_view dosPath) {
 
 bool dosFileMissing(std::string_view dosPath) {
   std::string path = dosHostPath(dosPath);
-  return path.empty() || host::pathIsMissing(path);
+  if (path.empty()) return true;
+  looking(path);
+  return host::pathIsMissing(path);
 }
 
 FolderLock::FolderLock(std::string_view dosPath) : folder_(parentOf(dosHostPath(dosPath))) {
@@ -226,7 +249,10 @@ FolderLock::~FolderLock() { host::unlockFolder(folder_); }
 int dosErase(std::string_view dosPath) {
   std::string path = dosHostPath(dosPath);
   if (path.empty()) return DOS_PATH_NOT_FOUND;
-  return ::unlink(path.c_str()) == 0 ? 0 : dosError(errno, path);
+  looking(path);
+  if (::unlink(path.c_str()) != 0) return dosError(errno, path);
+  wrote(path);
+  return 0;
 }
 
 int dosReplace(std::string_view from, std::string_view to) {
@@ -237,6 +263,8 @@ int dosReplace(std::string_view from, std::string_view to) {
     return dosError(err, err == ENOENT && isFolder(parentOf(target)) ? source : target);
   }
   syncFolderOf(target);
+  wrote(source);
+  wrote(target);
   return 0;
 }
 
@@ -377,6 +405,7 @@ int TextFile::close() {
     tempPath_.clear();
     host::unlockFolder(parentOf(path_));
   }
+  if (writing_) wrote(path_);
   buffer_.clear();
   pos_ = 0;
   writing_ = false;
@@ -408,7 +437,8 @@ int RecordFile::create(std::string_view dosPath) {
   if (fd_ >= 0) close();
   abandonReplacement();
   written_ = true;
-  return openForWriting(dosHostPath(dosPath), O_RDWR, fd_);
+  path_ = dosHostPath(dosPath);
+  return openForWriting(path_, O_RDWR, fd_);
 }
 
 int RecordFile::createReplacement(std::string_view dosTempName, std::string_view dosTarget) {
@@ -423,10 +453,12 @@ int RecordFile::replace() {
   if (tempPath_.empty()) return DOS_NOT_OPEN;
   if (fd_ >= 0) close();
   int err = 0;
-  if (::rename(tempPath_.c_str(), target_.c_str()) != 0)
+  if (::rename(tempPath_.c_str(), target_.c_str()) != 0) {
     err = dosError(errno, target_);
-  else
+  } else {
     syncFolderOf(target_);
+    wrote(target_);
+  }
   abandonReplacement();  // after a rename there is nothing left to remove
   return err;
 }
@@ -469,5 +501,7 @@ int RecordFile::close() {
   // A failed close of a written file may have lost data the disk never took.
   int err = ::close(fd_) == 0 ? 0 : written_ ? DOS_WRITE_SHORT : DOS_ACCESS_DENIED;
   fd_ = -1;
+  // A replacement is the game's own until replace() gives it its name.
+  if (written_ && tempPath_.empty()) wrote(path_);
   return err;
 }

@@ -26,7 +26,7 @@ constexpr OptionSpec SPECS[] = {
     {"no-pause", "", "go on while the window is left"},
     {"music-volume", "N", "music volume 0..100"},
     {"effects-volume", "N", "sound effects volume 0..100"},
-    {"data", "DIR", "read the data files from DIR (before QUORBLEX_DATA)"},
+    {"data", "DIR", "read the data files from DIR (after the current folder, before QUORBLEX_DATA)"},
     {"screenshot-dir", "DIR", "save screenshots into DIR"},
     {"record", "FILE", "record this run into FILE (the window records every run by default)"},
     {"no-record", "", "do not record this run"},
@@ -125,7 +125,14 @@ void readHostOptions(int argc, char** argv) {
     std::fprintf(stderr, "quorblex: %s\n", parsed.error.c_str());
     std::exit(2);
   }
-  if (auto folder = parsed.find("data")) setDataFolderOption(*folder);
+  // Before --help, which names the data folder this run would read.
+  if (auto data = parsed.find("data")) {
+    if (data->empty()) {
+      std::fprintf(stderr, "quorblex: --data needs a folder\n");
+      std::exit(2);
+    }
+    setDataFolder(*data);
+  }
   if (parsed.find("help")) {
     std::fputs(usageText().c_str(), stdout);
     std::exit(0);

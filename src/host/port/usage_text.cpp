@@ -62,7 +62,7 @@ std::string usageDetails() {
          "              the settings (music or not); delete it to be asked again\n"
          "  DRIVE_C/zentrova/quorblex/quorblex.top\n"
          "              the high scores\n"
-         "  $XDG_STATE_HOME/quorblex/replays/DATE_TIME.replay\n"
+         "  $XDG_STATE_HOME/quorblex/replays/YYYY-MM-DDTHH-MM-SSZ-NN.replay\n"
          "              the recordings of the newest twenty runs in the window\n"
          "              (~/.local/state/quorblex/replays/)\n"
          "  $XDG_CONFIG_HOME/quorblex/quorblex.conf\n"
@@ -92,7 +92,7 @@ std::string usageDetails() {
          "Environment:\n"
          "  QUORBLEX_DRIVE_C  the folder that stands for drive C (DRIVE_C above), else\n"
          "              $XDG_DATA_HOME/quorblex/drive_c (~/.local/share/quorblex/drive_c)\n"
-         "  QUORBLEX_DATA  the folder of the data files (after --data)\n"
+         "  QUORBLEX_DATA  the folder of the data files (--data=DIR comes first)\n"
          "  QUORBLEX_SEED  the seed of the random numbers, 0..4294967295 (else the clock)\n"
          "  QUORBLEX_MACHINE=virtual  the virtual machine (no window, a virtual clock)\n"
          "  QUORBLEX_KEYS=FILE  virtual machine: the key script\n"
@@ -117,7 +117,10 @@ std::string usageDetails() {
          "  244         --replay: the file was recorded by another version\n"
          "  245         --replay: the file is damaged\n"
          "  246         --replay: the file is truncated; replayed to where it stops\n"
-         "  247         --replay: out of step with the recording (or a key script's check)\n";
+         "  247         --replay: out of step with the recording (or a key script's check)\n"
+         "  248         --replay: the data files differ from the recorded run's\n"
+         "  249         --replay in the window: stopped by a key, the close button or a\n"
+         "              signal before its end\n";
 }
 
 }  // namespace host

@@ -123,9 +123,10 @@ class VirtualMachine : public Machine {
         t,
         [](int64_t n) {
           // A switch-off signal ends the run here, as the window machine's does.
+          // A replay it stops before its end says so, as in the window.
           if (const int number = caughtStopSignal()) {
-            endedBy(ScriptEvent::END, n);
-            hostExit(128 + number);
+            if (replaying()) replayStopped("a signal", n);
+            endRun(ScriptEvent::END, n, 128 + number);
           }
           retracePassed(n);
         },
@@ -137,8 +138,12 @@ class VirtualMachine : public Machine {
       std::fprintf(stderr,
                    "quorblex: the key script is over and 600 s of virtual time went by; "
                    "switching the machine off\n");
-      endedBy(ScriptEvent::END, clock_.nextRetrace());
-      hostExit(251);
+      endRun(ScriptEvent::END, clock_.nextRetrace(), STATUS_QUIET);
+    }
+    if (const Nanos quiet = replayQuietEnd(); quiet >= 0 && t >= quiet) {
+      // The recorded run was switched off here, its script over.
+      clock_.standAt(quiet);
+      endRun(ScriptEvent::END, clock_.nextRetrace(), STATUS_QUIET);
     }
     if (wav_ && t - rendered_ >= WAV_STEP) {
       audio::renderUntil(t);

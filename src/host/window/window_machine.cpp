@@ -118,8 +118,8 @@ class WindowMachine : public Machine {
   }
 
   Nanos now() override { return clock_.now(); }
-  void waitUntil(Nanos t) override { advance(clock_.waitTarget(t)); }
-  void idle() override { advance(clock_.idleTarget()); }
+  void waitUntil(Nanos t) override { advance(clock_.waitTarget(t), true); }
+  void idle() override { advance(clock_.idleTarget(), false); }
 
   void displayChanged() override {
     Nanos n = realNow();
@@ -207,9 +207,14 @@ class WindowMachine : public Machine {
 
   // Moves the game clock to t, meeting real time at each retrace start on
   // the way and handing over the input that waits for it. A picture that
-  // changed is shown at the first poll or wait after the change.
-  void advance(Nanos t) {
-    if (!offered_) {
+  // changed is shown at the first wait after the change, or at the retrace
+  // start a run of key tests reaches: never at a key test, which may come
+  // in the middle of a drawing (the help viewer takes its pointer off the
+  // screen, tests for a key, and puts it back before its retrace wait), so
+  // the picture shown for a retrace is the one the game left at its start,
+  // as the virtual machine's snap of that retrace shows it.
+  void advance(Nanos t, bool waiting) {
+    if (waiting && !offered_) {
       offered_ = true;
       offerPicture();
     }
@@ -222,10 +227,13 @@ class WindowMachine : public Machine {
         },
         [this](Nanos until) {
           events_.applyDue(clock_, until, [this](const ScriptEvent& e) {
-            if (!applyInput(e))
+            if (applyInput(e)) {
+              if (e.kind == ScriptEvent::KEY) stats_.keyDelivered(e.ascii, e.scan);
+            } else if (e.kind == endingKind_) {
+              endRun(e.kind, e.retrace, endingStatus_);
+            } else {
               applyControl(e);
-            else if (e.kind == ScriptEvent::KEY)
-              stats_.keyDelivered(e.ascii, e.scan);
+            }
           });
         },
         [this](int64_t n) {
@@ -302,25 +310,40 @@ class WindowMachine : public Machine {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event);
     pads_.tick(realNow());
-    if (const int number = caughtStopSignal()) {
-      endedBy(ScriptEvent::END, clock_.nextRetrace());
-      hostExit(128 + number);  // 129 for SIGHUP, 130 for SIGINT, 143 for SIGTERM
-    }
+    if (const int number = caughtStopSignal(); number && !ending())
+      endAtNextRetrace(ScriptEvent::END, 128 + number, "a signal");  // 129 SIGHUP, 130 SIGINT, 143 SIGTERM
   }
 
-  [[noreturn]] void closeButton() {
-    endedBy(ScriptEvent::CLOSE, clock_.nextRetrace());
-    hostExit(0);
+  void closeButton() {
+    if (!ending()) endAtNextRetrace(ScriptEvent::CLOSE, 0, "the close button");
+  }
+
+  bool ending() const { return endingKind_ != ScriptEvent::KEY; }
+
+  // The close button and a signal switch the machine off at the next
+  // retrace start of the game clock, after the input queued for it: the one
+  // point a replay can name, where it ends the game in the same state and
+  // checks what it shows. Input taken meanwhile is not the game's. While a
+  // replay plays, they stop it at once.
+  void endAtNextRetrace(ScriptEvent::Kind how, int status, const char* by) {
+    if (replaying()) replayStopped(by, clock_.nextRetrace());
+    endingKind_ = how;
+    endingStatus_ = status;
+    updatePause();
+    ScriptEvent e;
+    e.kind = how;
+    e.retrace = clock_.nextRetrace();
+    events_.add(std::move(e));
   }
 
   // Input waits for the next retrace start of the game clock. While a
   // replay plays, the window's input is not the game's: a key ends it.
   void queueInput(ScriptEvent e) {
     if (replaying()) {
-      if (e.kind != ScriptEvent::KEY) return;
-      replayStopped();
-      hostExit(0);
+      if (e.kind == ScriptEvent::KEY) replayStopped("a key", clock_.nextRetrace());
+      return;
     }
+    if (ending()) return;
     e.retrace = clock_.nextRetrace();
     recordInput(e);
     events_.add(std::move(e));
@@ -342,7 +365,7 @@ class WindowMachine : public Machine {
     if (event.type == SDL_CONTROLLERDEVICEADDED) stats_.padPlugged();
     if (pads_.handle(event, realNow())) return;
     switch (event.type) {
-      case SDL_QUIT: closeButton();  // switched off
+      case SDL_QUIT: closeButton(); break;  // switched off
       case SDL_KEYDOWN: {
         const WindowKeys::Action action = keys_.keyDown(event.key.keysym);
         if (event.key.repeat) break;
@@ -379,7 +402,7 @@ class WindowMachine : public Machine {
       }
       case SDL_WINDOWEVENT:
         switch (event.window.event) {
-          case SDL_WINDOWEVENT_CLOSE: closeButton();
+          case SDL_WINDOWEVENT_CLOSE: closeButton(); break;
           case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
           case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
           case SDL_WINDOWEVENT_MINIMIZED: minimized_ = true; break;
@@ -408,7 +431,8 @@ class WindowMachine : public Machine {
   // The game stands while the player holds it or the window is left; the
   // window shows it stands.
   void updatePause() {
-    const bool paused = pausedByKey_ || (pauseWhenLeft_ && (!focused_ || minimized_));
+    // A run that is ending never stands.
+    const bool paused = (pausedByKey_ || (pauseWhenLeft_ && (!focused_ || minimized_))) && !ending();
     if (paused == paused_) return;
     paused_ = paused;
     view_.setPaused(paused);
@@ -449,6 +473,9 @@ class WindowMachine : public Machine {
   Nanos nextPresent_ = 0;
   Nanos debt_ = 0, debtSince_ = 0;
   std::string stoppedBecause_;  // a runtime error's message, for the dialog
+  // The end waiting for the next retrace start (KEY: none), and its status.
+  ScriptEvent::Kind endingKind_ = ScriptEvent::KEY;
+  int endingStatus_ = 0;
   const char* statsPath_ = nullptr;
   PacingStats stats_;
 };
