@@ -3,12 +3,28 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "harness.h"
 
 bool haveCommand(const std::string& name);
+
+// The X tools the window tests drive the game with that are missing here,
+// by name ("" when all are there).
+std::string missingXTools();
+#define NEED_X_TOOLS() \
+  if (const std::string missing = missingXTools(); !missing.empty()) GTEST_SKIP() << "needs " << missing
+
+// The stats file that QUORBLEX_STATS asks for: "name value" a line (the
+// keys line keeps all its words), and its numbers.
+std::map<std::string, std::string> readStatLines(const fs::path& path);
+std::map<std::string, double> readStats(const fs::path& path);
+
+// The two pictures a screenshot's line on standard output names; false when
+// the output has no such line.
+bool savedScreenshot(const std::string& out, fs::path& asIs, fs::path& fourThree);
 
 struct XRun {
   int status = -1;  // the last game's exit status, -1 when it was not seen

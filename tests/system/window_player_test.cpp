@@ -13,30 +13,6 @@
 
 namespace {
 
-bool haveXTools() {
-  for (const char* tool : {"xvfb-run", "perl", "xdotool", "xwd", "xwininfo", "openbox"})
-    if (!haveCommand(tool)) return false;
-  return true;
-}
-
-#define NEED_X_TOOLS() \
-  if (!haveXTools()) GTEST_SKIP() << "needs xvfb-run, perl, xdotool, xwd, xwininfo and openbox"
-
-// The keys line of the stats file: every key the game was handed.
-std::string keysHanded(const fs::path& path) {
-  std::ifstream in(path);
-  for (std::string line; std::getline(in, line);)
-    if (line.rfind("keys ", 0) == 0) return line.substr(5);
-  return "";
-}
-
-std::map<std::string, double> readStats(const fs::path& path) {
-  std::map<std::string, double> stats;
-  std::ifstream in(path);
-  for (std::string name, rest; in >> name && std::getline(in, rest);) stats[name] = std::atof(rest.c_str());
-  return stats;
-}
-
 // The mean brightness (0..255) of a dump, and the share of its middle
 // tenth that is pure white.
 double brightness(const Dump& d) {
@@ -75,13 +51,13 @@ finish_game 10
 )");
   ASSERT_EQ(run.status, 143) << run.log << readFile(run.dir / "err.txt");
   const std::string out = readFile(run.dir / "out.txt");
-  std::smatch m;
-  ASSERT_TRUE(std::regex_search(out, m, std::regex("screenshot saved: (\\S+\\.png) and (\\S+-4x3\\.png)"))) << out;
-  EXPECT_EQ(fs::path(m[1].str()).parent_path(), run.dir / "shots") << "into the folder asked for";
+  fs::path asIs, wide;
+  ASSERT_TRUE(savedScreenshot(out, asIs, wide)) << out;
+  EXPECT_EQ(asIs.parent_path(), run.dir / "shots") << "into the folder asked for";
   int w = 0, h = 0;
   std::vector<uint32_t> rgb;
-  EXPECT_TRUE(readPng(m[1].str(), w, h, rgb) && w == 320 && h == 200) << m[1];
-  EXPECT_TRUE(readPng(m[2].str(), w, h, rgb) && w == 1280 && h == 960) << m[2];
+  EXPECT_TRUE(readPng(asIs, w, h, rgb) && w == 320 && h == 200) << asIs;
+  EXPECT_TRUE(readPng(wide, w, h, rgb) && w == 1280 && h == 960) << wide;
   const std::regex saved("screenshot saved");
   EXPECT_EQ(std::distance(std::sregex_iterator(out.begin(), out.end(), saved), std::sregex_iterator()), 1)
       << "openbox keeps Print Screen; F12 alone reached the game\n"
@@ -206,7 +182,7 @@ finish_game 10
 )");
   ASSERT_EQ(run.status, 143) << run.log << readFile(run.dir / "err.txt");
   EXPECT_EQ(readFile(run.dir / "err.txt"), "") << "every line taken";
-  EXPECT_EQ(keysHanded(run.dir / "stats.txt"), "32 0:77 0:72 0:75 0:80")
+  EXPECT_EQ(readStatLines(run.dir / "stats.txt")["keys"], "32 0:77 0:72 0:75 0:80")
       << "Y the eyes (Space), A nothing, then D W A S as right, up, left, down";
 }
 
