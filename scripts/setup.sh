@@ -63,7 +63,12 @@ if [ "$what" = play ]; then
   # A tree that ./check made keeps its tests; a new one is made without them.
   testing=()
   [ -f "$build/CMakeCache.txt" ] || testing=(-DBUILD_TESTING=OFF)
-  step "Configuring $build" cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${testing[@]}" "$@"
+  # A tree already configured is configured again only by the build itself,
+  # when a build file changed (CMake sees to that), or when asked with
+  # arguments.
+  if [ ! -f "$build/CMakeCache.txt" ] || [ ! -f "$build/Makefile" -a ! -f "$build/build.ninja" ] || [ $# -gt 0 ]; then
+    step "Configuring $build" cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${testing[@]}" "$@"
+  fi
   step "Building the game and its data" cmake --build "$build" -j"$jobs" --target quorblex data
 else
   step "Configuring $build" cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON "$@"

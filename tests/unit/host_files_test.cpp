@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "host/files/data_folder.h"
+#include "host/pc/machine.h"
 #include "host/pc/runtime_files.h"
 #include "host/port/host_options.h"
 #include "temp_dir.h"
@@ -101,6 +102,34 @@ TEST_F(PlatformFiles, TheDataOptionWinsOverTheEnvironment) {
   EXPECT_EQ(host::dataFolder(), (root_ / "environment").string()) << "without --data, QUORBLEX_DATA";
   char* none[] = {program.data(), nullptr};
   host::readHostOptions(1, none);
+}
+
+// The runtime error's explanation follows the last file read: a missing
+// data file with the folders searched in order, a drive C file by its path,
+// a file cut short; nothing for an error no read explains.
+TEST_F(PlatformFiles, ARuntimeErrorSaysWhichFileAndWhereItWasLookedFor) {
+  fs::create_directories(root_ / "data");
+  setenv("QUORBLEX_DATA", (root_ / "data").c_str(), 1);
+  TextFile text;
+  ASSERT_EQ(text.openRead("quorblex.w5"), 2);
+  const std::string missing = host::runtimeErrorDetail(2);
+  const std::size_t here = missing.find("\n  " + (root_ / "cwd").string() + "\n");
+  const std::size_t data = missing.find("\n  " + (root_ / "data").string() + "\n");
+  EXPECT_NE(missing.find("quorblex.w5 is missing"), std::string::npos) << missing;
+  EXPECT_TRUE(here != std::string::npos && data != std::string::npos && here < data) << "in order\n" << missing;
+  EXPECT_EQ(host::runtimeErrorDetail(203), "") << "out of memory is no file's fault";
+
+  ASSERT_NE(text.openRead("c:\\zentrova\\quorblex.top"), 0);
+  EXPECT_EQ(host::runtimeErrorDetail(3), driveC() + "/zentrova/quorblex.top is missing.");
+
+  fs::create_directories(root_ / "cwd" / "quorblex.w4");
+  ASSERT_EQ(text.openRead("quorblex.w4"), 5);
+  EXPECT_NE(host::runtimeErrorDetail(5).find("quorblex.w4 cannot be read"), std::string::npos);
+
+  put(root_ / "cwd" / "quorblex.w3", "cat\r\n");
+  ASSERT_EQ(text.openRead("quorblex.w3"), 0);
+  EXPECT_EQ(host::runtimeErrorDetail(2), "") << "the last read opened";
+  EXPECT_EQ(host::runtimeErrorDetail(100), "quorblex.w3 could not be read whole: it is damaged or cut short.");
 }
 
 TEST_F(PlatformFiles, DosPathsMapOntoTheHost) {

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "host/pc/machine.h"
 #include "host/port/host_options.h"
 #include "host/window/window_settings.h"
 #include "temp_dir.h"
@@ -144,6 +145,14 @@ TEST_F(PortConfigFile, OptionsOverrideForOneRunAndAreNotWrittenBack) {
   EXPECT_NE(after.find("window_size = auto\n"), std::string::npos) << after;
   EXPECT_NE(after.find("pause_when_left = yes\n"), std::string::npos) << after;
 
+  setOptions({"--screenshot-dir=shots"});
+  host::PortConfig shots;
+  shots.load(path_.string());
+  ASSERT_EQ(shots.applyOptions(), "");
+  EXPECT_EQ(host::absoluteFolder(shots.settings().screenshotDir), (fs::current_path() / "shots").string());
+  ASSERT_TRUE(shots.save());
+  EXPECT_NE(slurp(path_).find("screenshot_dir = \n"), std::string::npos) << "an option is not written back";
+
   setOptions({"--effects-volume=loud"});
   host::PortConfig bad;
   bad.load(path_.string());
@@ -159,6 +168,32 @@ TEST_F(PortConfigFile, AMissingFileIsWrittenWithItsComments) {
   ASSERT_EQ(again.load(path_.string()), "") << slurp(path_);
   EXPECT_EQ(again.text(), slurp(path_)) << "read back as written";
   EXPECT_NE(slurp(path_).find("# Music volume"), std::string::npos);
+}
+
+TEST(PortWindowPosition, RememberedAndReadBack) {
+  host::PortConfig config;
+  for (const char* bad : {"middle", "10", "10,", ",10", "10,20,30", "99999,0"})
+    EXPECT_NE(config.set("window_position", bad, false), "") << bad;
+  EXPECT_FALSE(config.settings().placed) << "a bad value sets nothing";
+  ASSERT_EQ(config.set("window_position", "-20,35", false), "") << "left of the first display";
+  EXPECT_TRUE(config.settings().placed);
+  EXPECT_EQ(config.settings().windowX, -20);
+  config.rememberPosition(100000, -100000);
+  EXPECT_NE(config.text().find("window_position = 16384,-16384\n"), std::string::npos) << "as the file takes it";
+  config.rememberPosition(100, 50);
+  EXPECT_NE(config.text().find("window_position = 100,50\n"), std::string::npos) << config.text();
+  ASSERT_EQ(config.set("window_position", "auto", false), "");
+  EXPECT_FALSE(config.settings().placed);
+}
+
+TEST(PortFolders, AsAPlayerWritesThem) {
+  const std::string home = host::homeFolder();
+  EXPECT_EQ(host::absoluteFolder(""), "");
+  EXPECT_EQ(host::absoluteFolder("/tmp/shots"), "/tmp/shots");
+  EXPECT_EQ(host::absoluteFolder("~"), home);
+  EXPECT_EQ(host::absoluteFolder("~/Pictures/q"), home + "/Pictures/q");
+  EXPECT_EQ(host::absoluteFolder("q"), (fs::current_path() / "q").string());
+  EXPECT_EQ(host::absoluteFolder("~someone"), (fs::current_path() / "~someone").string()) << "no other users' homes";
 }
 
 TEST_F(PortConfigFile, ALinkOfThePlayersIsWrittenThroughAndKept) {
@@ -234,6 +269,7 @@ TEST(PortWindowSize, DefaultIsTheLargest43SizeThatFits) {
     const char* size;
     const char* aspect;
     int usableW, usableH, width, height;
+    const char* scaling = "sharp";
   };
   for (const Case& c :
        {Case{"xvfb 1024x768", "auto", "4:3", 1024, 768, 960, 720},
@@ -241,11 +277,16 @@ TEST(PortWindowSize, DefaultIsTheLargest43SizeThatFits) {
         Case{"full hd", "auto", "4:3", 1920, 1050, 1280, 960},
         Case{"square pixels", "auto", "square", 1920, 1050, 1600, 1000},
         Case{"tiny desktop", "auto", "4:3", 300, 200, 320, 240}, Case{"a scale", "2", "4:3", 1920, 1050, 640, 480},
-        Case{"a size", "1000x700", "4:3", 800, 600, 1000, 700}}) {
+        Case{"a size", "1000x700", "4:3", 800, 600, 1000, 700},
+        Case{"integer on full hd: 4 by 5", "auto", "4:3", 1920, 1050, 1280, 1000, "integer"},
+        Case{"integer on xvfb: 3 by 3", "auto", "4:3", 1024, 768, 960, 600, "integer"},
+        Case{"integer, square pixels", "auto", "square", 1920, 1050, 1600, 1000, "integer"},
+        Case{"integer, a scale stands", "2", "4:3", 1920, 1050, 640, 480, "integer"}}) {
     SCOPED_TRACE(c.label);
     host::PortConfig config;
     ASSERT_EQ(config.set("window_size", c.size, false), "");
     ASSERT_EQ(config.set("aspect", c.aspect, false), "");
+    ASSERT_EQ(config.set("scaling", c.scaling, false), "");
     int w = 0, h = 0;
     host::windowSizeFor(config.settings(), c.usableW, c.usableH, w, h);
     EXPECT_EQ(w, c.width);

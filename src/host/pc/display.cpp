@@ -8,8 +8,6 @@
 
 namespace host {
 
-extern const uint8_t TEXT_FONT[256][16];
-
 namespace {
 
 // The DAC's 6-bit components as 8-bit true colour, rounded.

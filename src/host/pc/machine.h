@@ -53,6 +53,9 @@ void pushKey(uint8_t ascii, uint8_t scan);
 // The image the display shows now, in true colour (0xRRGGBB per pixel):
 // 320 x 200 in graphics mode, 720 x 400 in text mode.
 void renderDisplay(std::vector<uint32_t>& rgb, int& width, int& height);
+// The console font: 16 rows of 8 pixels (bit 7 the leftmost) a character.
+extern const uint8_t TEXT_FONT[256][16];
+
 // The DAC's 256 entries in true colour (0xRRGGBB), as the display shows them.
 void displayPalette(uint32_t palette[256]);
 
@@ -62,6 +65,14 @@ std::vector<std::string> textScreenLines();
 // Appends one line "T WHAT" to the event log (virtual machine only; the
 // window machine ignores it). T is the machine's time.
 void logEvent(const std::string& what);
+
+// The last file opened for reading: the path the game asked for, the host
+// path tried, and the DOS error of the open (0 when it opened).
+void noteFileRead(const std::string& asked, const std::string& opened, int dosError);
+// What a runtime error with this code says beyond its line, when the last
+// file read explains it: the file, and for a missing data file the folders
+// it was looked for in, in order; else "".
+std::string runtimeErrorDetail(int code);
 
 class Machine {
  public:
@@ -75,6 +86,12 @@ class Machine {
   // Called after every DAC write and video-mode change.
   virtual void displayChanged() {}
   virtual void log(const std::string& line) { (void)line; }
+  // The program stops with a runtime error: its line and what explains it
+  // (the line is already on standard error).
+  virtual void runtimeErrorStopped(const std::string& line, const std::string& detail) {
+    (void)line;
+    (void)detail;
+  }
   // Last words before the process ends with this status.
   virtual void finish(int status) = 0;
 };

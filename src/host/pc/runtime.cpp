@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "host/files/decimal_number.h"
@@ -61,7 +62,11 @@ void* hostGetMem(std::size_t bytes, const char* place) {
 }
 
 void runtimeError(int code, const char* place) {
-  std::fprintf(stderr, "Runtime error %03d at %s.\n", code, place ? place : "?");
+  char number[16];
+  std::snprintf(number, sizeof number, "%03d", code);
+  const std::string line = std::string("Runtime error ") + number + " at " + (place ? place : "?") + ".";
+  std::fprintf(stderr, "%s\n", line.c_str());
+  host::machine().runtimeErrorStopped(line, host::runtimeErrorDetail(code));
   hostExit(code);
 }
 

@@ -125,7 +125,9 @@ int openForReading(const std::string& dosHost, int& fd) {
   const std::string hostPath = host::readableHostPath(dosHost);
   if (!host::linkMayBeFollowed(hostPath)) return DOS_ACCESS_DENIED;
   int err = host::openRegularFile(hostPath, fd);
-  return err ? dosError(err, hostPath) : 0;
+  const int dos = err ? dosError(err, hostPath) : 0;
+  host::noteFileRead(dosHost, hostPath, dos);
+  return dos;
 }
 
 // Creates or truncates; a file being created cannot be missing, so a missing

@@ -42,11 +42,36 @@ constexpr KeyInfo KEYS[] = {
      "# borders; nearest: every pixel to its nearest, to fill the window."},
     {"aspect", "4:3 shows the picture as a VGA monitor did; square gives every pixel a square."},
     {"display", "The display the window opens on, 0 the first (the port remembers it)."},
+    {"window_position", "Where the window opens: auto (in the middle), or X,Y (where it was; the port remembers it)."},
     {"vsync", "Wait for the monitor's refresh when presenting (yes or no); the game keeps its own time."},
     {"pause_when_left", "Stop the game while its window is left or minimised (yes or no)."},
     {"music_volume", "Music volume, 0 to 100."},
     {"effects_volume", "Sound effects volume, 0 to 100."},
+    {"screenshot_dir",
+     "The folder Print Screen and F12 save screenshots into (~/ for the home folder); empty for the\n"
+     "# pictures folder ($XDG_PICTURES_DIR)."},
 };
+
+// What a new file says about the sections it leaves to the player.
+constexpr const char* REMAPPING_COMMENT =
+    "\n"
+    "# Keys and pads can be remapped in two sections at the end of this file (see quorblex --help):\n"
+    "# [keys] gives a game key from the keyboard's keys, by SDL's names of their places, and [pad]\n"
+    "# from a pad's buttons (a b x y back guide start leftshoulder rightshoulder leftstick rightstick\n"
+    "# dpup dpdown dpleft dpright lefttrigger righttrigger ...); what is not named stays as it was.\n"
+    "#\n"
+    "# [keys]\n"
+    "# up = W\n"
+    "# left = A\n"
+    "# down = S\n"
+    "# right = D\n"
+    "# eyes = Space, Left Ctrl\n"
+    "#\n"
+    "# [pad]\n"
+    "# eyes = a\n"
+    "# dash = x, righttrigger\n"
+    "# shift = leftshoulder\n"
+    "# stick = left\n";
 
 std::string trim(std::string_view s) {
   std::size_t a = 0, b = s.size();
@@ -83,9 +108,12 @@ std::string valueText(const PortSettings& s, const std::string& key) {
   if (key == "scaling") return s.scaling;
   if (key == "aspect") return s.aspect;
   if (key == "display") return std::to_string(s.display);
+  if (key == "window_position")
+    return s.placed ? std::to_string(s.windowX) + "," + std::to_string(s.windowY) : std::string("auto");
   if (key == "vsync") return yesNo(s.vsync);
   if (key == "pause_when_left") return yesNo(s.pauseWhenLeft);
   if (key == "music_volume") return std::to_string(s.musicVolume);
+  if (key == "screenshot_dir") return s.screenshotDir;
   return std::to_string(s.effectsVolume);
 }
 
@@ -108,6 +136,7 @@ constexpr OptionKey OPTION_KEYS[] = {
     {"no-pause", "pause_when_left", "no"},
     {"music-volume", "music_volume", nullptr},
     {"effects-volume", "effects_volume", nullptr},
+    {"screenshot-dir", "screenshot_dir", nullptr},
 };
 
 }  // namespace
@@ -140,6 +169,18 @@ std::string PortConfig::set(const std::string& key, const std::string& value, bo
     ok = value == "4:3" || value == "square";
     if (ok) s.aspect = value;
     takes = "4:3 or square";
+  } else if (key == "window_position") {
+    const std::size_t comma = value.find(',');
+    int x = 0, y = 0;
+    takes = "auto or X,Y";
+    if (value == "auto") {
+      s.placed = false;
+    } else if (comma != std::string::npos && readNumber(value.substr(0, comma), -MAX_SIDE, MAX_SIDE, x) &&
+               readNumber(value.substr(comma + 1), -MAX_SIDE, MAX_SIDE, y)) {
+      s.placed = true, s.windowX = x, s.windowY = y;
+    } else {
+      ok = false;
+    }
   } else if (key == "display") {
     ok = readNumber(value, 0, MAX_DISPLAY, s.display), takes = "a number 0.." + std::to_string(MAX_DISPLAY);
   } else if (key == "vsync") {
@@ -150,6 +191,8 @@ std::string PortConfig::set(const std::string& key, const std::string& value, bo
     ok = readNumber(value, 0, 100, s.musicVolume), takes = "0..100";
   } else if (key == "effects_volume") {
     ok = readNumber(value, 0, 100, s.effectsVolume), takes = "0..100";
+  } else if (key == "screenshot_dir") {
+    s.screenshotDir = value;
   } else {
     return "";  // a key of someone else's: kept, not read
   }
@@ -162,12 +205,14 @@ std::string PortConfig::load(const std::string& path) {
   path_ = path;
   settings_ = PortSettings();
   lines_.clear();
+  bindings_.clear();
   original_.clear();
   readable_ = false;
   if (path.empty()) return "";
   auto broken = [&](const std::string& why) {
     settings_ = PortSettings();
     lines_.clear();
+    bindings_.clear();
     readable_ = false;
     return "quorblex: " + why + "; the port's settings are the defaults this time";
   };
@@ -186,10 +231,25 @@ std::string PortConfig::load(const std::string& path) {
   original_.assign(bytes.begin(), bytes.end());
   std::istringstream text(original_);
   std::string raw;
+  // The section the line is in (from the first header on, every line is
+  // in one, even one of an empty name).
+  std::string section;
+  bool inSection = false;
   for (int number = 1; std::getline(text, raw); ++number) {
     Line line{raw, ""};
     const std::string body = trim(raw);
-    if (!body.empty() && body[0] != '#' && body[0] != ';') {
+    if (!body.empty() && body[0] == '[' && body.back() == ']') {
+      section = trim(std::string_view(body).substr(1, body.size() - 2));
+      inSection = true;
+      line.sectionStart = true;
+    } else if (inSection) {
+      // A section's line is the window's to read; one of a section the
+      // port does not know is kept, not read.
+      const std::size_t equals = body.find('=');
+      if ((section == "keys" || section == "pad") && !body.empty() && body[0] != '#' && body[0] != ';')
+        bindings_.push_back({section, number, trim(std::string_view(body).substr(0, equals)),
+                             equals == std::string::npos ? "" : trim(std::string_view(body).substr(equals + 1))});
+    } else if (!body.empty() && body[0] != '#' && body[0] != ';') {
       const std::size_t equals = body.find('=');
       if (equals == std::string::npos || body.find('\0') != std::string::npos)
         return broken(printable(path) + ":" + std::to_string(number) + ": not \"key = value\"");
@@ -231,6 +291,13 @@ void PortConfig::remember(bool fullScreen, int width, int height, int display) {
   if (!overridden("display") && display >= 0) settings_.display = std::min(display, MAX_DISPLAY);
 }
 
+void PortConfig::rememberPosition(int x, int y) {
+  // Kept to what the file takes back.
+  settings_.placed = true;
+  settings_.windowX = std::clamp(x, -MAX_SIDE, MAX_SIDE);
+  settings_.windowY = std::clamp(y, -MAX_SIDE, MAX_SIDE);
+}
+
 std::string PortConfig::text() const {
   // A key given as an option this run keeps the value the file had.
   PortConfig file;
@@ -251,7 +318,13 @@ std::string PortConfig::text() const {
     out +=
         "# The settings of the port around the game (the game keeps its own in drive C).\n"
         "# One \"key = value\" a line; lines starting with # are comments.\n";
-  for (const Line& line : lines_) {
+  // The keys the file lacks go before its first section, where they are
+  // still the port's.
+  std::size_t firstSection = lines_.size();
+  for (std::size_t i = 0; i < lines_.size() && firstSection == lines_.size(); ++i)
+    if (lines_[i].sectionStart) firstSection = i;
+  for (std::size_t i = 0; i < firstSection; ++i) {
+    const Line& line = lines_[i];
     if (line.key.empty() || !knownKey(line.key)) {
       out += line.raw + "\n";
       continue;
@@ -259,12 +332,17 @@ std::string PortConfig::text() const {
     out += line.key + " = " + valueOf(line.key) + "\n";
     written.push_back(line.key);
   }
+  bool added = false;
   for (const KeyInfo& k : KEYS) {
     bool there = false;
     for (const std::string& w : written) there = there || w == k.key;
     if (there) continue;
     out += std::string("\n# ") + k.comment + "\n" + k.key + " = " + valueOf(k.key) + "\n";
+    added = true;
   }
+  if (lines_.empty()) out += REMAPPING_COMMENT;
+  if (added && firstSection < lines_.size()) out += "\n";
+  for (std::size_t i = firstSection; i < lines_.size(); ++i) out += lines_[i].raw + "\n";
   return out;
 }
 
@@ -273,6 +351,14 @@ bool PortConfig::save() const {
   const std::string t = text();
   if (t == original_) return true;
   return writeFileWhole(path_, t);
+}
+
+std::string absoluteFolder(const std::string& text) {
+  if (text.empty() || text[0] == '/') return text;
+  if (text == "~" || text.rfind("~/", 0) == 0) return homeFolder() + text.substr(1);
+  char here[4096];
+  if (!::getcwd(here, sizeof here)) return "";
+  return std::string(here) + "/" + text;
 }
 
 std::string PortConfig::defaultPath() {

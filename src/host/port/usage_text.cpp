@@ -5,9 +5,29 @@
 // The layout is what the man page maker reads: a heading ends in ":" at the
 // start of a line; an entry starts with two spaces, its term, at least two
 // spaces and its text; deeper lines go on with the entry before them.
+#include "host/files/data_folder.h"
+#include "host/port/game_keys.h"
 #include "host/port/host_options.h"
 
 namespace host {
+
+namespace {
+
+// The game keys' names, wrapped to the usage's width.
+std::string wrappedGameKeys() {
+  std::string out, line;
+  for (const GameKey& k : gameKeys()) {
+    const std::string word = std::string(k.name) + (&k == &gameKeys().back() ? "" : ",");
+    if (!line.empty() && line.size() + 1 + word.size() > 66) {
+      out += line + "\n              ";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  return out + line + "\n";
+}
+
+}  // namespace
 
 std::string usageDetails() {
   return std::string(
@@ -23,7 +43,8 @@ std::string usageDetails() {
              "  F3          speed menu: 1 normal, 2 fast, 3 turbo\n"
              "  Esc         quit? y/n\n"
              "  Alt+Enter   full screen and back\n"
-             "  Print Screen  a screenshot of the picture\n"
+             "  Print Screen, F12  a screenshot of the picture\n"
+             "  Pause       pause the game and go on (so does the pad's Guide button)\n"
              "  A game pad: d-pad or left stick to walk, A Space, B Enter, X Tab, Y F1,\n"
              "              Start Esc, Back F2, right shoulder F3; left shoulder with\n"
              "              A or B answers y or n, with the d-pad 0, 1, 2, 3\n"
@@ -31,10 +52,12 @@ std::string usageDetails() {
              "Files:\n"
              "  quorblex.pic, quorblex.w3, quorblex.w4, quorblex.w5, quorblex.mod\n"
              "              the art, the word lists and the tune: read from the current\n"
-             "              folder, else from the folder --data or else QUORBLEX_DATA\n"
-             "              names, else from the installed data folder (") +
-         QUORBLEX_INSTALL_DATA_DIR +
-         ")\n"
+             "              folder, else from the folder --data or QUORBLEX_DATA names,\n"
+             "              else from the data folder beside the program\n"
+             "              (PREFIX/share/quorblex for PREFIX/bin/quorblex); this one\n"
+             "              reads them from ") +
+         dataFolder() +
+         "\n"
          "  DRIVE_C/zentrova/quorblex/quorblex.cfg\n"
          "              the settings (music or not); delete it to be asked again\n"
          "  DRIVE_C/zentrova/quorblex/quorblex.top\n"
@@ -45,11 +68,26 @@ std::string usageDetails() {
          "  $XDG_CONFIG_HOME/quorblex/quorblex.conf\n"
          "              the port's settings: window, scaling, pause, volumes\n"
          "              (~/.config/quorblex/quorblex.conf)\n"
+         "  $XDG_CONFIG_HOME/quorblex/gamecontrollerdb.txt\n"
+         "              SDL's mappings of pads it does not know, one line a pad, as\n"
+         "              SDL's mapping tools write them (a pad that does nothing: add it)\n"
          "  $XDG_PICTURES_DIR/quorblex-DATE-TIME.png, ...-4x3.png\n"
-         "              screenshots (else the home folder)\n"
+         "              screenshots (else the home folder; --screenshot-dir or the\n"
+         "              setting screenshot_dir choose another)\n"
          "  $XDG_RUNTIME_DIR/quorblex/replay-drive-c-XXXXXX\n"
          "              a replay's copy of drive C while it plays (else in\n"
          "              $XDG_STATE_HOME/quorblex/)\n"
+         "\n"
+         "Remapping (in the port's settings file; what is not named stays as it is):\n"
+         "  [keys]      then lines GAME_KEY = KEY, KEY...: the keys (by SDL's names of their\n"
+         "              places: W, Space, Left Ctrl, Keypad 8) that give the game key\n"
+         "  [pad]       then lines GAME_KEY = BUTTON, BUTTON...: a pad's buttons (a b x y\n"
+         "              back guide start leftshoulder rightshoulder leftstick rightstick\n"
+         "              dpup dpdown dpleft dpright lefttrigger righttrigger); yes, no and\n"
+         "              the answers while shift is held; shift = BUTTON; stick = left,\n"
+         "              right or none (the stick that walks)\n"
+         "  game keys   " +
+         wrappedGameKeys() +
          "\n"
          "Environment:\n"
          "  QUORBLEX_DRIVE_C  the folder that stands for drive C (DRIVE_C above), else\n"

@@ -14,17 +14,20 @@
 // machine; the same input so gives the same game on either machine. A game
 // pad's buttons come the same way, as the keys they stand for. While the
 // window is left or minimised the game stands (unless the port's settings
-// say otherwise): see stayPaused().
+// say otherwise), and so it does from a press of Pause (or the pad's Guide
+// button) to the next: see stayPaused().
 #include "host/window/window_machine.h"
 
 #include <SDL.h>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "host/audio/audio_stream.h"
 #include "host/files/stop_signals.h"
@@ -34,6 +37,7 @@
 #include "host/port/port_config.h"
 #include "host/replay/replay_session.h"
 #include "host/window/desktop_session.h"
+#include "host/window/error_dialog.h"
 #include "host/window/gamepad.h"
 #include "host/window/screenshot.h"
 #include "host/window/sound_device.h"
@@ -79,7 +83,7 @@ class WindowMachine : public Machine {
  public:
   WindowMachine()
       : keys_([this](uint8_t ascii, uint8_t scan) { keyTaken(ascii, scan); }),
-        pads_([this](uint8_t ascii, uint8_t scan) { keyTaken(ascii, scan); }) {
+        pads_([this](uint8_t ascii, uint8_t scan) { keyTaken(ascii, scan); }, [this] { togglePause(); }) {
     realNow();
     // SIGINT, SIGTERM and SIGHUP switch the machine off (stop_signals.h);
     // the next retrace start ends the program, not SDL.
@@ -93,10 +97,10 @@ class WindowMachine : public Machine {
     if (started && onlyHeadlessVideo()) refuse(noDisplayMessage());
     const ViewSettings view = started ? viewSettingsFor(config_.settings()) : ViewSettings{};
     if (!started || !view_.open("Quorblexia", view))
-      refuse((std::string("quorblex: cannot open a window: ") + SDL_GetError()).c_str());
+      refuse((std::string("quorblex: cannot open a window: ") + SDL_GetError()).c_str(), started);
     openedW_ = view.width;
     openedH_ = view.height;
-    pads_.start();
+    if (std::string why = pads_.start(padMappingFile()); !why.empty()) std::fprintf(stderr, "%s\n", why.c_str());
     if (const char* script = std::getenv("QUORBLEX_TEST_PAD"); script && *script) {
       testPad_ = std::make_unique<TestPad>();
       if (std::string why = testPad_->start(script); !why.empty()) refuse(("quorblex: " + why).c_str());
@@ -136,6 +140,11 @@ class WindowMachine : public Machine {
     }
   }
 
+  void runtimeErrorStopped(const std::string& line, const std::string& detail) override {
+    if (!detail.empty()) std::fprintf(stderr, "quorblex: %s\n", detail.c_str());
+    stoppedBecause_ = "The game stopped: " + line + (detail.empty() ? "" : "\n\n" + detail);
+  }
+
   void finish(int status) override {
     (void)status;
     // The run's time ends here; closing the window and the sound device
@@ -145,11 +154,18 @@ class WindowMachine : public Machine {
     const bool resized = view_.windowWidth() != openedW_ || view_.windowHeight() != openedH_;
     config_.remember(view_.fullScreen(), resized ? view_.windowWidth() : 0, resized ? view_.windowHeight() : 0,
                      view_.display());
+    if (int x = 0, y = 0; view_.windowPosition(x, y)) config_.rememberPosition(x, y);
     // A replay's window is no run of the player's: the real settings stay.
     if (!replaying() && !config_.save())
       std::fprintf(stderr, "quorblex: cannot write the port's settings to %s\n", PortConfig::defaultPath().c_str());
     sound_device::close(clock_.now());
     view_.close();
+    // A program started from a menu has no terminal to say why it stopped.
+    // While the dialog waits, a signal still ends the program at once.
+    if (!stoppedBecause_.empty()) {
+      for (int number : {SIGINT, SIGTERM, SIGHUP}) std::signal(number, SIG_DFL);
+      showErrorDialog(stoppedBecause_);
+    }
     SDL_Quit();
     if (statsPath_) stats_.write(statsPath_, ranFor, sound_device::timesOpened());
   }
@@ -164,10 +180,25 @@ class WindowMachine : public Machine {
       std::exit(2);
     }
     pauseWhenLeft_ = config_.settings().pauseWhenLeft;
+    // The keys and pad buttons the settings remap; a line that cannot be
+    // taken is said and its entry keeps the default.
+    std::vector<std::string> reports;
+    keys_.setMap(keyMapFrom(config_.bindings(), config_.path(), reports));
+    pads_.setMap(padMapFrom(config_.bindings(), config_.path(), reports));
+    for (const std::string& line : reports) std::fprintf(stderr, "%s\n", line.c_str());
   }
 
-  [[noreturn]] static void refuse(const char* line) {
+  // SDL's mappings of pads it does not know, beside the port's settings.
+  static std::string padMappingFile() {
+    const std::string settings = PortConfig::defaultPath();
+    return settings.substr(0, settings.rfind('/') + 1) + "gamecontrollerdb.txt";
+  }
+
+  // Ends the run before it began; with video, the player sees why in a
+  // dialog too.
+  [[noreturn]] static void refuse(const char* line, bool dialog = false) {
     std::fprintf(stderr, "%s\n", line);
+    if (dialog) showErrorDialog(line);
     SDL_Quit();
     discardReplayCopy();
     std::fflush(stdout);
@@ -298,7 +329,7 @@ class WindowMachine : public Machine {
     if (replaying()) replayStopped(by, clock_.nextRetrace());
     endingKind_ = how;
     endingStatus_ = status;
-    paused_ = false;
+    updatePause();
     ScriptEvent e;
     e.kind = how;
     e.retrace = clock_.nextRetrace();
@@ -318,8 +349,10 @@ class WindowMachine : public Machine {
     events_.add(std::move(e));
   }
 
-  // A key from the keyboard or a pad, for the next retrace start.
+  // A key from the keyboard or a pad, for the next retrace start. Keys
+  // pressed while the game stands are not its.
   void keyTaken(uint8_t ascii, uint8_t scan) {
+    if (paused_) return;
     ScriptEvent e;
     e.kind = ScriptEvent::KEY;
     e.ascii = ascii;
@@ -337,8 +370,11 @@ class WindowMachine : public Machine {
         const WindowKeys::Action action = keys_.keyDown(event.key.keysym);
         if (event.key.repeat) break;
         if (action == WindowKeys::Action::TOGGLE_FULL_SCREEN) view_.toggleFullScreen();
+        if (action == WindowKeys::Action::PAUSE) togglePause();
         if (action == WindowKeys::Action::SCREENSHOT) {
-          const Screenshot shot = saveScreenshot(picturesFolder(), screenshotStamp());
+          const std::string& chosen = config_.settings().screenshotDir;
+          const Screenshot shot =
+              saveScreenshot(chosen.empty() ? picturesFolder() : absoluteFolder(chosen), screenshotStamp());
           std::fprintf(shot.asIs.empty() ? stderr : stdout, "%s\n", shot.line.c_str());
           std::fflush(shot.asIs.empty() ? stderr : stdout);
         }
@@ -354,6 +390,7 @@ class WindowMachine : public Machine {
       case SDL_MOUSEMOTION:
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
+        if (paused_) break;
         int x = 0, y = 0;
         uint32_t buttons = SDL_GetMouseState(&x, &y);
         ScriptEvent e;
@@ -369,6 +406,7 @@ class WindowMachine : public Machine {
           case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
           case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
           case SDL_WINDOWEVENT_MINIMIZED: minimized_ = true; break;
+          case SDL_WINDOWEVENT_MOVED: view_.windowChanged(); break;
           case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_SIZE_CHANGED:
           case SDL_WINDOWEVENT_RESTORED:
@@ -379,10 +417,26 @@ class WindowMachine : public Machine {
             break;
           default: break;
         }
-        paused_ = pauseWhenLeft_ && (!focused_ || minimized_) && !ending();
+        updatePause();
         break;
       default: break;
     }
+  }
+
+  void togglePause() {
+    pausedByKey_ = !pausedByKey_;
+    updatePause();
+  }
+
+  // The game stands while the player holds it or the window is left; the
+  // window shows it stands.
+  void updatePause() {
+    // A run that is ending never stands.
+    const bool paused = (pausedByKey_ || (pauseWhenLeft_ && (!focused_ || minimized_))) && !ending();
+    if (paused == paused_) return;
+    paused_ = paused;
+    view_.setPaused(paused);
+    exposed_ = true;
   }
 
   bool pictureWaiting() const { return exposed_ || view_.pictureChanged(); }
@@ -414,9 +468,11 @@ class WindowMachine : public Machine {
   Nanos presentedAt_ = 0;
   bool focused_ = true, minimized_ = false;
   bool pauseWhenLeft_ = true;
+  bool pausedByKey_ = false;
   bool paused_ = false;
   Nanos nextPresent_ = 0;
   Nanos debt_ = 0, debtSince_ = 0;
+  std::string stoppedBecause_;  // a runtime error's message, for the dialog
   // The end waiting for the next retrace start (KEY: none), and its status.
   ScriptEvent::Kind endingKind_ = ScriptEvent::KEY;
   int endingStatus_ = 0;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "host/pc/host.h"
+#include "host/window/pause_sign.h"
 #include "host/window/window_gpu.h"
 #include "host/window/window_identity.h"
 
@@ -49,8 +50,9 @@ SDL_Window* WindowView::makeWindow(bool withGl) {
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (withGl) flags |= SDL_WINDOW_OPENGL;
   if (fullScreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_Window* window = SDL_CreateWindow(title_, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
-                                        SDL_WINDOWPOS_CENTERED_DISPLAY(display), windowedW_, windowedH_, flags);
+  const int x = settings_.placed ? settings_.x : SDL_WINDOWPOS_CENTERED_DISPLAY(display);
+  const int y = settings_.placed ? settings_.y : SDL_WINDOWPOS_CENTERED_DISPLAY(display);
+  SDL_Window* window = SDL_CreateWindow(title_, x, y, windowedW_, windowedH_, flags);
   if (window) SDL_SetWindowMinimumSize(window, 320, 240);
   dressWindow(window);
   return window;
@@ -136,8 +138,24 @@ bool WindowView::pictureChanged() const {
 void WindowView::windowChanged() {
   readRefresh();
   wholeWindow_ = true;
-  if (window_ && !fullScreen_ && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED))
+  if (window_ && !fullScreen_ && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED)) {
     SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+    // A window is placed by its frame's corner (the window manager puts
+    // the frame where the window is asked to be), so that is what is kept.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0) {
+      windowedX_ -= left;
+      windowedY_ -= top;
+    }
+    positioned_ = true;
+  }
+}
+
+bool WindowView::windowPosition(int& x, int& y) const {
+  x = windowedX_;
+  y = windowedY_;
+  return positioned_;
 }
 
 void WindowView::readRefresh() {
@@ -159,6 +177,18 @@ void WindowView::toggleFullScreen() {
   if (SDL_SetWindowFullscreen(window_, fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
     fullScreen_ = !fullScreen_;
   wholeWindow_ = true;
+}
+
+void WindowView::setPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  shown_ = false;  // shown again, with the sign or without it
+}
+
+void WindowView::renderImage() {
+  int w = 0, h = 0;
+  renderDisplay(rgb_, w, h);
+  if (paused_) drawPauseSign(rgb_, w, h);
 }
 
 void WindowView::imageSize(const HostState& s, int& w, int& h) const {
@@ -219,13 +249,12 @@ void WindowView::presentToSurface(const HostState& s) {
     out = staging_.data();
     pitch = area.w;
   }
-  if (s.mode == VIDEO_MODE_GRAPHICS) {
+  if (s.mode == VIDEO_MODE_GRAPHICS && !paused_) {
     uint32_t palette[256];
     displayPalette(palette);
     scaler_.drawPage(VIDEO_PAGE, palette, out, pitch);
   } else {
-    int tw = 0, th = 0;
-    renderDisplay(rgb_, tw, th);
+    renderImage();
     scaler_.drawImage(rgb_.data(), out, pitch);
   }
   if (!direct) {
@@ -247,8 +276,8 @@ void WindowView::presentToSurface(const HostState& s) {
 
 void WindowView::presentWithRenderer(const HostState& s) {
   (void)s;
-  int w = 0, h = 0;
-  renderDisplay(rgb_, w, h);
+  const int w = imageW_, h = imageH_;
+  renderImage();
   if (!image_ || w != textureW_ || h != textureH_) {
     if (image_) SDL_DestroyTexture(image_);
     image_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);

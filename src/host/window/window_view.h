@@ -18,7 +18,9 @@ struct ViewSettings {
   int width = 960, height = 720;  // the window's size, when not full screen
   bool fullScreen = false;        // desktop full screen
   int display = 0;                // the display the window opens on
-  bool vsync = false;             // a GPU's presents wait for the monitor's refresh
+  bool placed = false;            // at (x, y) on the desktop, else in the display's middle
+  int x = 0, y = 0;
+  bool vsync = false;  // a GPU's presents wait for the monitor's refresh
   Scaling scaling = Scaling::SHARP;
   Aspect aspect = Aspect::FOUR_THREE;
 };
@@ -34,6 +36,9 @@ class WindowView {
   // monitor's refresh unless vsync was asked for).
   void present();
   void toggleFullScreen();
+  // While paused the picture is shown dimmed with the pause sign; the next
+  // present after a change shows it so, or as it is again.
+  void setPaused(bool paused);
   // The window moved, changed size or was uncovered.
   void windowChanged();
   // One refresh of the monitor the window is on; 0 when its rate is unknown.
@@ -46,6 +51,9 @@ class WindowView {
   bool fullScreen() const { return fullScreen_; }
   int windowWidth() const { return windowedW_; }
   int windowHeight() const { return windowedH_; }
+  // Where the window last was on the desktop as a window; false when it
+  // never was one.
+  bool windowPosition(int& x, int& y) const;
   int display() const;
   // True when the image is scaled by the CPU into the window's framebuffer.
   bool drawsInSoftware() const { return surfacePath_; }
@@ -65,11 +73,17 @@ class WindowView {
   // The image's size in the current mode.
   void imageSize(const HostState& s, int& w, int& h) const;
 
+  // The image in true colour, with the pause sign over it while paused.
+  void renderImage();
+
   const char* title_ = "";
+  bool paused_ = false;
   ViewSettings settings_;
   SDL_Window* window_ = nullptr;
   bool fullScreen_ = false;
   int windowedW_ = 0, windowedH_ = 0;
+  bool positioned_ = false;
+  int windowedX_ = 0, windowedY_ = 0;
   int imageW_ = 320, imageH_ = 200;  // of the image last presented
   Nanos refreshPeriod_ = 0;
   std::vector<uint32_t> rgb_;  // the text screen in true colour
