@@ -301,6 +301,7 @@ TEST_F(ReplayCopies, CopiesAKilledRunLeftAreRemovedByTheNextStartAndNothingElse)
   };
   copyFolder("replay-drive-c-Dead01");  // nobody's lock: a killed run's
   copyFolder("replay-drive-c-Live01");  // a replay that runs meanwhile
+  copyFolder("replay-drive-c-Made01");  // nobody's lock yet: a replay that starts
   const int live = ::open((copies_ / "replay-drive-c-Live01").c_str(), O_RDONLY | O_DIRECTORY);
   ASSERT_EQ(::flock(live, LOCK_EX), 0);
   copyFolder("replay-drive-c-toolong");  // not the pattern
@@ -309,13 +310,15 @@ TEST_F(ReplayCopies, CopiesAKilledRunLeftAreRemovedByTheNextStartAndNothingElse)
   fs::create_directories(elsewhere);
   std::ofstream(elsewhere / "keep") << "x";
   fs::create_directory_symlink(elsewhere, copies_ / "replay-drive-c-Link01");
-
+  // The killed run's copy is older than the making of one takes.
+  const timespec aMinuteAgo[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 60, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (copies_ / "replay-drive-c-Dead01").c_str(), aMinuteAgo, 0), 0);
   RunOptions o;
   o.script = "at 10 end\n";
   o.env = {{"XDG_RUNTIME_DIR", runtime_.string()}};
   ASSERT_EQ(runGame(o).status, 250);
   EXPECT_EQ(namesIn(copies_), (std::vector<std::string>{"mine", "replay-drive-c-Link01", "replay-drive-c-Live01",
-                                                        "replay-drive-c-toolong"}));
+                                                        "replay-drive-c-Made01", "replay-drive-c-toolong"}));
   EXPECT_TRUE(fs::exists(elsewhere / "keep")) << "never through a link";
   ::close(live);
 }

@@ -245,8 +245,13 @@ bool isCopyName(const std::string& name) {
   return std::all_of(name.begin() + n, name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
 }
 
+// A copy's folder is made before its run can lock it: one younger than this
+// may be a starting replay's, whatever its lock says.
+constexpr int COPY_MAKING_SECONDS = 10;
+
 // Copies a killed run left behind: only folders of the copies' pattern, the
-// player's own, whose lock is free; never through a link.
+// player's own, whose lock is free and that were not just made; never
+// through a link.
 void removeStaleCopies() {
   const std::string folder = copiesFolder();
   struct stat st;
@@ -256,6 +261,7 @@ void removeStaleCopies() {
     const std::string name = it->path().filename().string();
     if (!isCopyName(name) || ::lstat(it->path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
       continue;
+    if (std::time(nullptr) - st.st_mtime < COPY_MAKING_SECONDS) continue;
     const int fd = ::open(it->path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) continue;
     std::error_code removing;
