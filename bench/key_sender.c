@@ -1,0 +1,86 @@
+/* key_sender SECONDS DISPLAY WINDOW LOG [DISPLAY WINDOW LOG]...
+ *
+ * Sends the window benchmark's keys to one window on each X server, the same
+ * key to all of them at once, for SECONDS: SPACE (the eyes shut), 0.3 s later
+ * Right (a step), 0.25 s Return (stop), 0.25 s Left, 0.25 s Return, 0.45 s
+ * and again. Each key press is written to the window's LOG as
+ * "REALTIME_NS KEY", the time taken once the X server has had it, so that
+ * the time to its effect on screen does not count the sender's own start-up.
+ */
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <time.h>
+
+enum { MOST = 4 };
+
+static long long realtimeNs(void) {
+  struct timespec t;
+  clock_gettime(CLOCK_REALTIME, &t);
+  return (long long)t.tv_sec * 1000000000LL + t.tv_nsec;
+}
+
+static void sleepSeconds(double s) {
+  struct timespec t = {(time_t)s, (long)((s - (time_t)s) * 1e9)};
+  nanosleep(&t, NULL);
+}
+
+static void sendKey(Display* d, Window w, KeySym sym, int type) {
+  XKeyEvent e = {0};
+  e.type = type;
+  e.display = d;
+  e.window = w;
+  e.root = DefaultRootWindow(d);
+  e.subwindow = None;
+  e.time = CurrentTime;
+  e.x = e.y = e.x_root = e.y_root = 1;
+  e.same_screen = True;
+  e.keycode = XKeysymToKeycode(d, sym);
+  XSendEvent(d, w, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, (XEvent*)&e);
+}
+
+int main(int argc, char** argv) {
+  if (argc < 5 || (argc - 2) % 3 != 0 || (argc - 2) / 3 > MOST) {
+    fprintf(stderr, "usage: key_sender SECONDS DISPLAY WINDOW LOG [DISPLAY WINDOW LOG]...\n");
+    return 2;
+  }
+  const double seconds = atof(argv[1]);
+  const int n = (argc - 2) / 3;
+  Display* display[MOST];
+  Window window[MOST];
+  FILE* log[MOST];
+  for (int i = 0; i < n; ++i) {
+    display[i] = XOpenDisplay(argv[2 + 3 * i]);
+    window[i] = (Window)strtoul(argv[3 + 3 * i], NULL, 0);
+    log[i] = fopen(argv[4 + 3 * i], "w");
+    if (!display[i] || !log[i]) {
+      fprintf(stderr, "key_sender: cannot open %s or %s\n", argv[2 + 3 * i], argv[4 + 3 * i]);
+      return 1;
+    }
+  }
+  static const struct {
+    KeySym sym;
+    const char* name;
+    double after;
+  } CYCLE[] = {{XK_space, "space", 0.3}, {XK_Right, "Right", 0.25}, {XK_Return, "Return", 0.25},
+               {XK_Left, "Left", 0.25},  {XK_Return, "Return", 0.45}};
+  const long long end = realtimeNs() + (long long)(seconds * 1e9);
+  for (int k = 0; realtimeNs() < end; k = (k + 1) % 5) {
+    for (int i = 0; i < n; ++i) {
+      sendKey(display[i], window[i], CYCLE[k].sym, KeyPress);
+      XSync(display[i], False);
+      fprintf(log[i], "%lld %s\n", realtimeNs(), CYCLE[k].name);
+    }
+    for (int i = 0; i < n; ++i) {
+      sendKey(display[i], window[i], CYCLE[k].sym, KeyRelease);
+      XSync(display[i], False);
+    }
+    sleepSeconds(CYCLE[k].after);
+  }
+  for (int i = 0; i < n; ++i) {
+    fclose(log[i]);
+    XCloseDisplay(display[i]);
+  }
+  return 0;
+}
