@@ -42,6 +42,9 @@ constexpr KeyInfo KEYS[] = {
     {"display", "The display the window opens on, 0 the first (the port remembers it)."},
     {"vsync", "Wait for the monitor's refresh when presenting (yes or no); the game keeps its own time."},
     {"pause_when_left", "Stop the game while its window is left or minimised (yes or no)."},
+    {"latency",
+     "low: each picture is shown as soon as the game has made it, up to a retrace ahead of its sound;\n"
+     "# original: a retrace later, as the game always showed it."},
     {"music_volume", "Music volume, 0 to 100."},
     {"effects_volume", "Sound effects volume, 0 to 100."},
 };
@@ -89,6 +92,7 @@ std::string valueText(const PortSettings& s, const std::string& key) {
   if (key == "display") return std::to_string(s.display);
   if (key == "vsync") return yesNo(s.vsync);
   if (key == "pause_when_left") return yesNo(s.pauseWhenLeft);
+  if (key == "latency") return s.latency;
   if (key == "music_volume") return std::to_string(s.musicVolume);
   return std::to_string(s.effectsVolume);
 }
@@ -110,6 +114,7 @@ constexpr OptionKey OPTION_KEYS[] = {
     {"no-vsync", "vsync", "no"},
     {"pause", "pause_when_left", "yes"},
     {"no-pause", "pause_when_left", "no"},
+    {"latency", "latency", nullptr},
     {"music-volume", "music_volume", nullptr},
     {"effects-volume", "effects_volume", nullptr},
 };
@@ -150,6 +155,10 @@ std::string PortConfig::set(const std::string& key, const std::string& value, bo
     ok = readYesNo(value, s.vsync), takes = "yes or no";
   } else if (key == "pause_when_left") {
     ok = readYesNo(value, s.pauseWhenLeft), takes = "yes or no";
+  } else if (key == "latency") {
+    ok = value == "low" || value == "original";
+    if (ok) s.latency = value;
+    takes = "low or original";
   } else if (key == "music_volume") {
     ok = readNumber(value, 0, 100, s.musicVolume), takes = "0..100";
   } else if (key == "effects_volume") {

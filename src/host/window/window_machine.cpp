@@ -125,6 +125,7 @@ class WindowMachine : public Machine {
   Nanos now() override { return clock_.now(); }
   void waitUntil(Nanos t) override { advance(clock_.waitTarget(t)); }
   void idle() override { advance(clock_.idleTarget()); }
+  void takeInput() override { meetReachedRetrace(); }
 
   void displayChanged() override {
     Nanos n = realNow();
@@ -172,6 +173,7 @@ class WindowMachine : public Machine {
       std::exit(2);
     }
     pauseWhenLeft_ = config_.settings().pauseWhenLeft;
+    lowLatency_ = config_.settings().latency == "low";
   }
 
   [[noreturn]] static void refuse(const char* line) {
@@ -184,10 +186,26 @@ class WindowMachine : public Machine {
   // Moves the game clock to t, meeting real time at each retrace start on
   // the way and handing over the input that waits for it. A picture that
   // changed is shown at the first poll or wait after the change.
+  //
+  // With the low latency (the default) a wait that ends at a retrace start
+  // returns there at once: the game clock passes it, and real time meets it
+  // at the next call that waits, tests for a key or reads the mouse, which
+  // first shows the picture the game made meanwhile (a frame copies its
+  // page right after that wait). Input still reaches the game at that
+  // retrace start, before it can look for any, so it plays exactly as with
+  // --latency=original, where every retrace start is met before it passes;
+  // its pictures only come up to a retrace sooner.
   void advance(Nanos t) {
+    meetReachedRetrace();
     if (!offered_) {
       offered_ = true;
       offerPicture();
+    }
+    if (lowLatency_ && t == clock_.nextStart()) {
+      clock_.reach([](int64_t n) { retracePassed(n); }, [this](Nanos until) { deliver(until); });
+      offered_ = presented_ = false;
+      reachedUnmet_ = true;
+      return;
     }
     clock_.advanceTo(
         t,
@@ -196,18 +214,40 @@ class WindowMachine : public Machine {
           debt_ = 0;
           retracePassed(n);
         },
-        [this](Nanos until) {
-          events_.applyDue(clock_, until, [this](const ScriptEvent& e) {
-            if (!applyInput(e))
-              applyControl(e);
-            else if (e.kind == ScriptEvent::KEY)
-              stats_.keyDelivered(e.ascii, e.scan);
-          });
-        },
+        [this](Nanos until) { deliver(until); },
         [this](int64_t n) {
           if (testPad_) testPad_->apply(n);
           offered_ = presented_ = false;
         });
+  }
+
+  // Real time meets the retrace start the clock was left standing at, the
+  // picture made since shown first; the input the window gave for it takes
+  // effect, and the clock goes on from there.
+  void meetReachedRetrace() {
+    if (!reachedUnmet_) return;
+    reachedUnmet_ = false;
+    offered_ = true;
+    clock_.advanceTo(
+        clock_.now(),
+        [this](int64_t n) {
+          meet(retraceStart(n));
+          debt_ = 0;
+        },
+        [this](Nanos until) { deliver(until); },
+        [this](int64_t n) {
+          if (testPad_) testPad_->apply(n);
+        });
+  }
+
+  // The input due by until takes effect.
+  void deliver(Nanos until) {
+    events_.applyDue(clock_, until, [this](const ScriptEvent& e) {
+      if (!applyInput(e))
+        applyControl(e);
+      else if (e.kind == ScriptEvent::KEY)
+        stats_.keyDelivered(e.ascii, e.scan);
+    });
   }
 
   // Sleeps until real time reaches the retrace start at game time due, or
@@ -393,8 +433,10 @@ class WindowMachine : public Machine {
   EventQueue events_;
   RetraceClock clock_;
   bool exposed_ = true;
-  bool offered_ = false;    // the picture was looked at since the last retrace start
-  bool presented_ = false;  // and presented
+  bool offered_ = false;       // the picture was looked at since the last retrace start
+  bool presented_ = false;     // and presented
+  bool lowLatency_ = true;     // a retrace wait returns at once (--latency)
+  bool reachedUnmet_ = false;  // the clock stands at a retrace start real time has not met
   Nanos presentedAt_ = 0;
   bool focused_ = true, minimized_ = false;
   bool pauseWhenLeft_ = true;
