@@ -270,6 +270,7 @@ class WindowMachine : public Machine {
     }
     const Nanos late = game - due;
     stats_.met(late);
+    sound_device::restWhenSilent();
     if (late > CATCH_UP_LIMIT) {
       stats_.lost(late / RETRACE);
       realOffset += late;
