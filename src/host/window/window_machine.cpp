@@ -105,8 +105,8 @@ class WindowMachine : public Machine {
       refuse((std::string("quorblex: cannot open a window: ") + SDL_GetError()).c_str());
     openedW_ = view.width;
     openedH_ = view.height;
-    pads_.start();
     if (const char* script = std::getenv("QUORBLEX_TEST_PAD"); script && *script) {
+      startPads();
       testPad_ = std::make_unique<TestPad>();
       if (std::string why = testPad_->start(script); !why.empty()) refuse(("quorblex: " + why).c_str());
     }
@@ -117,7 +117,8 @@ class WindowMachine : public Machine {
     sound_device::open();
     audio::setVolumes(config_.settings().musicVolume, config_.settings().effectsVolume);
     if (replaying()) events_.load(takeReplayEvents());
-    present(realNow());
+    // Nothing is shown before the game's first picture, which the first
+    // wait or key test presents.
     // The game's time starts now, with the window up.
     realOffset = realNow();
   }
@@ -412,6 +413,14 @@ class WindowMachine : public Machine {
 
   bool pictureWaiting() const { return exposed_ || view_.pictureChanged(); }
 
+  // Game pads are looked for once the first picture is up, which need not
+  // wait for them.
+  void startPads() {
+    if (padsStarted_) return;
+    padsStarted_ = true;
+    pads_.start();
+  }
+
   void present(Nanos real) {
     view_.present();
     exposed_ = false;
@@ -423,6 +432,7 @@ class WindowMachine : public Machine {
     // retrace is only kept from getting pictures faster than it shows them.
     const Nanos period = view_.refreshPeriod();
     nextPresent_ = period > 1000000000 / EVERY_RETRACE_HZ ? real + period : 0;
+    startPads();
   }
 
   PortConfig config_;
@@ -430,6 +440,7 @@ class WindowMachine : public Machine {
   int openedW_ = 0, openedH_ = 0;
   WindowKeys keys_;
   Gamepads pads_;
+  bool padsStarted_ = false;
   std::unique_ptr<TestPad> testPad_;
   EventQueue events_;
   RetraceClock clock_;
