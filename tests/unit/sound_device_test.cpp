@@ -37,15 +37,30 @@ TEST(AudioMusic, NoSoundDeviceMeansNoMusicAndNoFailure) {
 Nanos fakeNow = 0;
 Nanos fakeClock() { return fakeNow; }
 
+// SDL's dummy sound device in front of a stream on the fake clock, for the
+// length of a test.
+struct DummyDevice {
+  DummyDevice() {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    audio::close(0);
+    fakeNow = 0;
+    audio::setClock(fakeClock);
+    sound_device::open();
+    id = sound_device::inUse();
+  }
+  ~DummyDevice() {
+    sound_device::close(fakeNow);
+    audio::setClock(nullptr);
+    unsetenv("SDL_AUDIODRIVER");
+  }
+  uint32_t id = 0;
+};
+
 TEST(AudioMusic, ADeviceThatGoesIsReplacedAndTheMusicKeepsItsTime) {
   const std::string module = std::string(QUORBLEX_DATA_DIR) + "/quorblex.mod";
   if (!std::filesystem::exists(module)) GTEST_SKIP() << "no " << module;
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  audio::close(0);
-  fakeNow = 0;
-  audio::setClock(fakeClock);
-  sound_device::open();
-  const uint32_t first = sound_device::inUse();
+  DummyDevice device;
+  const uint32_t first = device.id;
   ASSERT_NE(first, 0u);
   ASSERT_EQ(audio::musicStart(0, module), 0);
   sound_device::lost(first + 1000);  // another device's going changes nothing
@@ -59,9 +74,6 @@ TEST(AudioMusic, ADeviceThatGoesIsReplacedAndTheMusicKeepsItsTime) {
   sound_device::appeared();
   EXPECT_NE(sound_device::inUse(), 0u) << "the next device is taken";
   EXPECT_TRUE(audio::musicPlaying());
-  sound_device::close(fakeNow);
-  audio::setClock(nullptr);
-  unsetenv("SDL_AUDIODRIVER");
 }
 
 // The stream as a device pulls it, 512 samples a buffer, the clock moving a
@@ -165,12 +177,8 @@ TEST(AudioDevice, RestingBetweenTonesKeepsEachOnsetOnItsSample) {
 }
 
 TEST(AudioDevice, TheDeviceRestsOnlyWhileNothingSounds) {
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  audio::close(0);
-  fakeNow = 0;
-  audio::setClock(fakeClock);
-  sound_device::open();
-  const uint32_t id = sound_device::inUse();
+  DummyDevice device;
+  const uint32_t id = device.id;
   ASSERT_NE(id, 0u);
   audio::tone(0, 440);
   sound_device::restWhenSilent();
@@ -186,9 +194,6 @@ TEST(AudioDevice, TheDeviceRestsOnlyWhileNothingSounds) {
   EXPECT_EQ(SDL_GetAudioDeviceStatus(id), SDL_AUDIO_PAUSED);
   sound_device::pause(false);
   EXPECT_EQ(SDL_GetAudioDeviceStatus(id), SDL_AUDIO_PLAYING);
-  sound_device::close(fakeNow);
-  audio::setClock(nullptr);
-  unsetenv("SDL_AUDIODRIVER");
 }
 
 }  // namespace
