@@ -18,7 +18,7 @@
 #                box had been still for five presents count
 #
 # then the start-up: from the launch to the end of the first present of a
-# picture that is not black, median of five, against a bare SDL window
+# picture that is not black, median of nine, against a bare SDL window
 # presenting a loaded file of the data's size (quorblex.pic).
 #
 #   bench/window_bench.sh [BUILD_DIR]      (default: build/, made by ./check)
@@ -87,10 +87,10 @@ hero_colours=$(od -An -v -tu1 -j $((64000 + 3 * 220)) -N 15 "$work/snap/play.vga
 floor_colours=dc2304
 [ -n "$hero_colours" ] || { echo "cannot read the hero's colours from a snap" >&2; exit 1; }
 
-# launch WHO MODE NAME: starts the game or the floor on its own server; its
-# pid goes into WHO_pid.
+# launch WHO MODE NAME W H: starts the game or the floor on its own server
+# in a window of W x H; its pid goes into WHO_pid.
 launch() {
-  local who=$1 mode=$2 name=$3 display
+  local who=$1 mode=$2 name=$3 size=$4x$5 display
   eval "display=\$${who}_display"
   rm -f "$work/$name".*
   local at
@@ -100,12 +100,14 @@ launch() {
     (cd "$build/data" && exec env DISPLAY="$display" QUORBLEX_DRIVE_C="$work/c" SDL_AUDIODRIVER="${GAME_AUDIO:-dummy}" \
       XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" QUORBLEX_STATS="$work/$name.stats" \
       SDL_CALL_COUNTER_OUT="$work/$name.count" SDL_CALL_COUNTER_LAUNCH_NS="$at" LD_PRELOAD="$counter" \
-      SDL_CALL_COUNTER_COLOURS="$hero_colours" "$game" --no-record ${GAME_ARGS:-} >/dev/null 2>&1) &
+      SDL_CALL_COUNTER_COLOURS="$hero_colours" "$game" --no-record --window-size="$size" ${GAME_ARGS:-} \
+      >/dev/null 2>&1) &
   else
     local animate=""
     [ "$mode" = play ] && animate=--animate
     env DISPLAY="$display" SDL_CALL_COUNTER_OUT="$work/$name.count" SDL_CALL_COUNTER_LAUNCH_NS="$at" \
-      SDL_CALL_COUNTER_COLOURS="$floor_colours" LD_PRELOAD="$counter" "$floor" $animate >/dev/null 2>&1 &
+      SDL_CALL_COUNTER_COLOURS="$floor_colours" LD_PRELOAD="$counter" "$floor" $animate --size "$size" \
+      >/dev/null 2>&1 &
   fi
   eval "${who}_pid=$!"
 }
@@ -129,8 +131,8 @@ mark() { kill -USR2 "$game_pid" "$floor_pid"; }
 # run NAME MODE W H: one case, both programs side by side.
 run_case() {
   local name=$1 mode=$2 w=$3 h=$4
-  launch game "$mode" "game-$name"
-  launch floor "$mode" "floor-$name"
+  launch game "$mode" "game-$name" "$w" "$h"
+  launch floor "$mode" "floor-$name" "$w" "$h"
   place game "$w" "$h"
   place floor "$w" "$h"
   sleep 1
@@ -233,32 +235,40 @@ for size in ${SIZES:-960x720 1920x1080 3840x2160}; do
 done
 
 # Start-up: from the launch to the end of the first present of a picture
-# that is not black, median of five, the game and a bare SDL window side by
-# side on their own servers.
+# that is not black, median of nine, the game and a bare SDL window each on
+# its own server, one after the other (started together they wait on each
+# other's start-up, in SDL's), the one started first taking turns.
 startup() {
   local gs=() fs=()
-  for i in 1 2 3 4 5; do
+  for i in 1 2 3 4 5 6 7 8 9; do
     rm -f "$work"/first-*.count
-    local at
-    at=$(now_ns)
-    (cd "$build/data" && exec env DISPLAY="$game_display" QUORBLEX_DRIVE_C="$work/c" XDG_CONFIG_HOME="$work/config" \
-      SDL_CALL_COUNTER_OUT="$work/first-game.count" SDL_CALL_COUNTER_LAUNCH_NS="$at" LD_PRELOAD="$counter" \
-      "$game" --no-record >/dev/null 2>&1) &
-    local p=$!
-    env DISPLAY="$floor_display" SDL_CALL_COUNTER_OUT="$work/first-floor.count" SDL_CALL_COUNTER_LAUNCH_NS="$at" \
-      LD_PRELOAD="$counter" "$floor" --startup "$build/data/quorblex.pic" >/dev/null 2>&1
-    sleep 1
-    kill -TERM $p
-    wait $p 2>/dev/null || true
+    local first=game second=floor gp
+    [ $((i % 2)) = 0 ] && first=floor second=game
+    for who in $first $second; do
+      if [ "$who" = game ]; then
+        (cd "$build/data" && exec env DISPLAY="$game_display" QUORBLEX_DRIVE_C="$work/c" \
+          XDG_CONFIG_HOME="$work/config" SDL_CALL_COUNTER_OUT="$work/first-game.count" \
+          SDL_CALL_COUNTER_LAUNCH_NS="$(now_ns)" LD_PRELOAD="$counter" \
+          "$game" --no-record --window-size=960x720 >/dev/null 2>&1) &
+        gp=$!
+        sleep 1
+        kill -TERM "$gp"
+        wait "$gp" 2>/dev/null || true
+      else
+        env DISPLAY="$floor_display" SDL_CALL_COUNTER_OUT="$work/first-floor.count" \
+          SDL_CALL_COUNTER_LAUNCH_NS="$(now_ns)" LD_PRELOAD="$counter" \
+          "$floor" --startup "$build/data/quorblex.pic" >/dev/null 2>&1
+      fi
+    done
     gs+=("$(value first_picture_ms "$work/first-game.count")")
     fs+=("$(value first_picture_ms "$work/first-floor.count")")
   done
-  echo "$(printf '%s\n' "${gs[@]}" | sort -n | sed -n 3p) $(printf '%s\n' "${fs[@]}" | sort -n | sed -n 3p)"
+  echo "$(printf '%s\n' "${gs[@]}" | sort -n | sed -n 5p) $(printf '%s\n' "${fs[@]}" | sort -n | sed -n 5p)"
 }
 read -r gs fs < <(startup)
 echo
 echo "First real picture: $(ratio "$gs" "$fs")x a bare SDL window's with a loaded file ($gs ms against $fs ms," \
-     "median of 5; no sound server)."
+     "median of 9; no sound server)."
 for f in "$work"/game-*-play.rss; do
   [ -e "$f" ] || continue
   size=${f#"$work"/game-}
