@@ -1,9 +1,11 @@
 /* key_sender SECONDS DISPLAY WINDOW LOG [DISPLAY WINDOW LOG]...
  *
  * Sends the window benchmark's keys to one window on each X server, the same
- * key to all of them at once, for SECONDS: SPACE (the eyes shut), 0.3 s later
- * Right (a step), 0.25 s Return (stop), 0.25 s Left, 0.25 s Return, 0.45 s
- * and again. Each key press is written to the window's LOG as
+ * key to all of them at once, for SECONDS, in a cycle of 3 s: SPACE (the
+ * eyes shut), then steps right and left, each stopped with Return 0.25 s
+ * later, and SPACE twice more, so that the eyes stay shut but for the last
+ * moments before the next cycle (the hero touches next to nothing, and the
+ * game keeps to its play). Each key press is written to the window's LOG as
  * "REALTIME_NS KEY", the time taken once the X server has had it, so that
  * the time to its effect on screen does not count the sender's own start-up.
  */
@@ -63,10 +65,13 @@ int main(int argc, char** argv) {
     KeySym sym;
     const char* name;
     double after;
-  } CYCLE[] = {{XK_space, "space", 0.3}, {XK_Right, "Right", 0.25}, {XK_Return, "Return", 0.25},
-               {XK_Left, "Left", 0.25},  {XK_Return, "Return", 0.45}};
+  } CYCLE[] = {{XK_space, "space", 0.3},   {XK_Right, "Right", 0.25}, {XK_Return, "Return", 0.25},
+               {XK_Left, "Left", 0.15},    {XK_space, "space", 0.1},  {XK_Return, "Return", 0.25},
+               {XK_Right, "Right", 0.25},  {XK_Return, "Return", 0.25}, {XK_space, "space", 0.05},
+               {XK_Left, "Left", 0.25},    {XK_Return, "Return", 0.9}};
+  const int steps = (int)(sizeof CYCLE / sizeof *CYCLE);
   const long long end = realtimeNs() + (long long)(seconds * 1e9);
-  for (int k = 0; realtimeNs() < end; k = (k + 1) % 5) {
+  for (int k = 0; realtimeNs() < end; k = (k + 1) % steps) {
     for (int i = 0; i < n; ++i) {
       sendKey(display[i], window[i], CYCLE[k].sym, KeyPress);
       XSync(display[i], False);

@@ -139,20 +139,23 @@ run_case() {
   DISPLAY=$game_display xdotool key --window "$game_window" space  # the title: to the intro page
   sleep 1.5
   if [ "$mode" = play ]; then
-    # Into play, and the hero stopped at once, at the playfield's left.
+    # Into play, the hero stopped at once at the playfield's left, its eyes
+    # shut (it touches nothing), and the measuring begins.
     DISPLAY=$game_display xdotool key --window "$game_window" Return
     sleep 0.05
-    DISPLAY=$game_display xdotool key --window "$game_window" Return
+    DISPLAY=$game_display xdotool key --window "$game_window" Return space
+    sleep 0.5
+  else
+    sleep 2
   fi
-  sleep 2
   mark
   local t0 g0 f0 t1
   t0=$(now_ns)
   g0=$(( $(cpu_ns "$game_pid") + $(cpu_ns "$game_server") ))
   f0=$(( $(cpu_ns "$floor_pid") + $(cpu_ns "$floor_server") ))
   if [ "$mode" = play ]; then
-    # Eyes shut, a step right, stop, a step left, stop: the hero stays in its
-    # box, and its eyes open again before the next SPACE.
+    # Steps right and left, each stopped: the hero stays in its box. The
+    # eyes are kept shut but for the moments before the next SPACE.
     "$sender" "$duration" "$game_display" "$game_window" "$work/game-$name.keys" \
       "$floor_display" "$floor_window" "$work/floor-$name.keys"
   else
