@@ -25,6 +25,8 @@
 #   DURATION=60 bench/window_bench.sh      seconds measured per case (default 30)
 #   SIZES=1920x1080 MODES=play RAW=DIR     only some cases; keep the raw figures in DIR
 #   GAME_ARGS=--latency=original           options for the game
+#   SEED=N                                 the game's random seed (default 1), so that its
+#                                          letters fly alike from run to run
 #
 # The pixels and present times are read by a preloaded counter of SDL calls
 # (bench/sdl_call_counter.c), the same way for both programs. The game plays
@@ -98,6 +100,7 @@ launch() {
   if [ "$who" = game ]; then
     # shellcheck disable=SC2086
     (cd "$build/data" && exec env DISPLAY="$display" QUORBLEX_DRIVE_C="$work/c" SDL_AUDIODRIVER="${GAME_AUDIO:-dummy}" \
+      QUORBLEX_SEED="${SEED:-1}" \
       XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" QUORBLEX_STATS="$work/$name.stats" \
       SDL_CALL_COUNTER_OUT="$work/$name.count" SDL_CALL_COUNTER_LAUNCH_NS="$at" LD_PRELOAD="$counter" \
       SDL_CALL_COUNTER_COLOURS="$hero_colours" "$game" --no-record --window-size="$size" ${GAME_ARGS:-} \
