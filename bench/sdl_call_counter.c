@@ -16,14 +16,14 @@
  *                       window surface holding a pixel that is not black
  * and at each SIGUSR2 appends to SDL_CALL_COUNTER_OUT.marks a line
  * "PRESENTS MONOTONIC_NS", so that a script can count the presents over a
- * stretch of the run. Between the first and the second SIGUSR2 it also
- * keeps, for SDL_CALL_COUNTER_OUT.frames, one line per window-surface
- * present: "REALTIME_NS BOX_HASH LIDS", where BOX_HASH is a hash of where,
+ * stretch of the run. From the first SIGUSR2 to the third it also keeps,
+ * for SDL_CALL_COUNTER_OUT.frames, one line per window-surface present:
+ * "REALTIME_NS BOX_HASH LIDS STRETCH", where BOX_HASH is a hash of where,
  * in the box SDL_CALL_COUNTER_BOX ("X0 Y0 X1 Y1", edges included, in the
  * 320 x 200 picture shown 4:3 in the window), the picture has one of the
  * colours SDL_CALL_COUNTER_COLOURS ("RRGGBB,RRGGBB,..."), and LIDS is 1
  * when the picture's row SDL_CALL_COUNTER_LIDS ("X0 X1 Y") is black all
- * along, else 0. A script tells from them when a key's effect first showed.
+ * along, else 0, and STRETCH is 1 before the second SIGUSR2, 2 after it. A script tells from them when a key's effect first showed.
  */
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -54,6 +54,7 @@ enum { MOST_FRAMES = 1 << 17 };
 static long long frameNs[MOST_FRAMES];
 static uint32_t frameBox[MOST_FRAMES];
 static uint8_t frameLids[MOST_FRAMES];
+static uint8_t frameStretch[MOST_FRAMES];
 static int frames;
 static int box[4] = {-1, -1, -1, -1}, lids[3] = {-1, -1, -1};
 enum { MOST_COLOURS = 16 };
@@ -166,7 +167,7 @@ static void looked(SDL_Window* window) {
     }
     if (seen) firstPictureMs = -2; /* the present that shows it sets the time */
   }
-  if (marks != 1 || frames == MOST_FRAMES) return;
+  if (marks < 1 || marks > 2 || frames == MOST_FRAMES) return;
   if (rawFormat != surface->format) {
     rawFormat = surface->format;
     for (int i = 0; i < colourCount; ++i)
@@ -188,6 +189,7 @@ static void looked(SDL_Window* window) {
     if ((pictureAt(surface, x, lids[2]) & 0xE0E0E0) != 0) closed = 0;
   frameBox[frames] = hash;
   frameLids[frames] = (uint8_t)closed;
+  frameStretch[frames] = (uint8_t)marks;
   frameNs[frames] = -1; /* set when the present is over */
   ++frames;
 }
@@ -233,7 +235,7 @@ static void report(void) {
   FILE* g = frames > 0 ? fopen(framesPath, "w") : NULL;
   if (!g) return;
   for (int i = 0; i < frames; ++i)
-    if (frameNs[i] > 0) fprintf(g, "%lld %08x %d\n", frameNs[i], frameBox[i], frameLids[i]);
+    if (frameNs[i] > 0) fprintf(g, "%lld %08x %d %d\n", frameNs[i], frameBox[i], frameLids[i], frameStretch[i]);
   fclose(g);
 }
 

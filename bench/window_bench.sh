@@ -25,7 +25,8 @@
 #   DURATION=60 bench/window_bench.sh      seconds measured per case (default 30)
 #   SIZES=1920x1080 MODES=play RAW=DIR     only some cases; keep the raw figures in DIR
 #   GAME_ARGS=--latency=original           options for the game
-#   SEED=N                                 the game's random seed (default 1), so that its
+#   EYES=15                                seconds of the eyes' stretch after each play case
+#   SEED=N                                 the game's random seed (default 2), so that its
 #                                          letters fly alike from run to run
 #
 # The pixels and present times are read by a preloaded counter of SDL calls
@@ -100,7 +101,7 @@ launch() {
   if [ "$who" = game ]; then
     # shellcheck disable=SC2086
     (cd "$build/data" && exec env DISPLAY="$display" QUORBLEX_DRIVE_C="$work/c" SDL_AUDIODRIVER="${GAME_AUDIO:-dummy}" \
-      QUORBLEX_SEED="${SEED:-1}" \
+      QUORBLEX_SEED="${SEED:-2}" \
       XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" QUORBLEX_STATS="$work/$name.stats" \
       SDL_CALL_COUNTER_OUT="$work/$name.count" SDL_CALL_COUNTER_LAUNCH_NS="$at" LD_PRELOAD="$counter" \
       SDL_CALL_COUNTER_COLOURS="$hero_colours" "$game" --no-record --window-size="$size" ${GAME_ARGS:-} \
@@ -157,9 +158,9 @@ run_case() {
   g0=$(( $(cpu_ns "$game_pid") + $(cpu_ns "$game_server") ))
   f0=$(( $(cpu_ns "$floor_pid") + $(cpu_ns "$floor_server") ))
   if [ "$mode" = play ]; then
-    # Steps right and left, each stopped: the hero stays in its box. The
-    # eyes are kept shut but for the moments before the next SPACE.
-    "$sender" "$duration" "$game_display" "$game_window" "$work/game-$name.keys" \
+    # Steps right and left, each stopped: the hero stays in its box, its
+    # eyes shut.
+    "$sender" move "$duration" "$game_display" "$game_window" "$work/game-$name.keys" \
       "$floor_display" "$floor_window" "$work/floor-$name.keys"
   else
     sleep "$duration"
@@ -170,6 +171,12 @@ run_case() {
   t1=$(now_ns)
   mark
   awk '/VmRSS/ {print $2}' "/proc/$game_pid/status" > "$work/game-$name.rss"
+  # Then the eyes shut and open again, apart from what the CPU counts (an
+  # open-eyed hero may pick letters up, and the game pause for them).
+  if [ "$mode" = play ]; then
+    "$sender" eyes "${EYES:-15}" "$game_display" "$game_window" "$work/game-$name.eyes" \
+      "$floor_display" "$floor_window" "$work/floor-$name.eyes"
+  fi
   kill -TERM "$game_pid" "$floor_pid"
   wait "$game_pid" "$floor_pid" 2>/dev/null || true
   echo "$((g1 - g0)) $((t1 - t0))" > "$work/game-$name.cpu"
@@ -182,21 +189,23 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN {if (a != "" && b > 0) printf "%.2f", a
 # Slots of 1/70.086 s from the first present on to the last in which no
 # present ended.
 empty_slots() {
-  awk 'BEGIN {p = 1e9 / 70.086} {t[NR] = $1} END {
-    if (NR < 2) { print "-"; exit }
-    n = int((t[NR] - t[1]) / p + 0.5); empty = 0
-    for (i = 1; i <= NR; ++i) seen[int((t[i] - t[1]) / p + 0.5)] = 1
+  awk 'BEGIN {p = 1e9 / 70.086} $4 == 1 {t[++m] = $1} END {
+    if (m < 2) { print "-"; exit }
+    n = int((t[m] - t[1]) / p + 0.5); empty = 0
+    for (i = 1; i <= m; ++i) seen[int((t[i] - t[1]) / p + 0.5)] = 1
     for (k = 0; k <= n; ++k) if (!(k in seen)) ++empty
     print empty }' "$work/$1.count.frames" 2>/dev/null || echo -
 }
 
 # key_effect NAME KIND: the median key-to-effect in ms of the keys of a
-# kind (move: Right and Left, box changes; eyes: space, the lids shut).
+# kind (move: Right and Left, box changes; eyes: space, the lids shut),
+# each over its own stretch.
 key_effect() {
-  local name=$1 kind=$2
-  [ -e "$work/$name.keys" ] && [ -e "$work/$name.count.frames" ] || { echo -; return; }
-  awk -v kind="$kind" '
-    FNR == NR { ft[NR] = $1; fb[NR] = $2; fl[NR] = $3; frames = NR; next }
+  local name=$1 kind=$2 keys=$work/$1.keys stretch=1
+  [ "$kind" = eyes ] && keys=$work/$1.eyes stretch=2
+  [ -e "$keys" ] && [ -e "$work/$name.count.frames" ] || { echo -; return; }
+  awk -v kind="$kind" -v stretch=$stretch '
+    FNR == NR { if ($4 == stretch) { ++frames; ft[frames] = $1; fb[frames] = $2; fl[frames] = $3 } next }
     { keys[++k] = $1; key[k] = $2 }
     END {
       n = 0
@@ -216,7 +225,7 @@ key_effect() {
       if (n == 0) { print "-"; exit }
       for (a = 1; a <= n; ++a) for (b = a + 1; b <= n; ++b) if (late[b] < late[a]) { x = late[a]; late[a] = late[b]; late[b] = x }
       printf "%.1f", (n % 2) ? late[(n + 1) / 2] : (late[n / 2] + late[n / 2 + 1]) / 2
-    }' "$work/$name.count.frames" "$work/$name.keys"
+    }' "$work/$name.count.frames" "$keys"
 }
 
 echo "| case | CPU vs floor (core shares) | slots empty (floor) | move ms (floor) | ratio | eyes ms (floor) | ratio |"
