@@ -4,7 +4,7 @@
  * key to all of them at once, for SECONDS. move: steps right and left, each
  * stopped with Return 0.25 s later, with SPACE often enough that the hero's
  * eyes stay shut (it touches nothing, and the game keeps to its play); eyes:
- * SPACE every 1.5 s, the eyes opening again in between. Each key press is
+ * SPACE every 1.12 s, just after the eyes open again. Each key press is
  * written to the window's LOG as "REALTIME_NS KEY", the time taken once the
  * X server has had it, so that the time to its effect on screen does not
  * count the sender's own start-up.
@@ -71,7 +71,8 @@ int main(int argc, char** argv) {
   /* SPACE at most 0.95 s apart: the eyes stay shut for 72 retraces. */
   static const Step MOVE[] = {{XK_space, "space", 0.3}, {XK_Right, "Right", 0.25}, {XK_Return, "Return", 0.25},
                               {XK_Left, "Left", 0.15},  {XK_space, "space", 0.1},  {XK_Return, "Return", 0.75}};
-  static const Step EYES[] = {{XK_space, "space", 1.5}};
+  /* SPACE just after the eyes open again: they are open for a few presents only. */
+  static const Step EYES[] = {{XK_space, "space", 1.12}};
   const Step* cycle = eyes ? EYES : MOVE;
   const int steps = eyes ? 1 : (int)(sizeof MOVE / sizeof *MOVE);
   const long long end = realtimeNs() + (long long)(seconds * 1e9);

@@ -218,6 +218,9 @@ key_effect() {
         if (j < 6) continue
         still = 1
         for (f = j - 5; f < j; ++f) if (kind == "move" ? fb[f] != fb[j] : fl[f] != 0) still = 0
+        # ... and the picture came every retrace (the game in its play, not
+        # in one of its own pauses).
+        for (f = j - 4; f <= j; ++f) if (ft[f] - ft[f - 1] > 1.5e9 / 70.086) still = 0
         if (!still || (kind == "eyes" && fl[j] != 0)) continue
         for (f = j + 1; f <= frames; ++f)
           if (kind == "move" ? fb[f] != fb[j] : fl[f] == 1) { late[++n] = (ft[f] - keys[i]) / 1e6; break }
