@@ -127,6 +127,13 @@ class WindowMachine : public Machine {
   void waitUntil(Nanos t) override { advance(clock_.waitTarget(t)); }
   void idle() override { advance(clock_.idleTarget()); }
   void takeInput() override { meetReachedRetrace(); }
+  // The frame's copy is done: with the low latency its picture is shown
+  // now, a retrace before real time meets the start the clock has reached.
+  void pictureReady() override {
+    if (!reachedUnmet_ || presented_) return;
+    offered_ = true;
+    offerPicture();
+  }
 
   void displayChanged() override {
     Nanos n = realNow();
@@ -190,12 +197,15 @@ class WindowMachine : public Machine {
   //
   // With the low latency (the default) a wait that ends at a retrace start
   // returns there at once: the game clock passes it, and real time meets it
-  // at the next call that waits, tests for a key or reads the mouse, which
-  // first shows the picture the game made meanwhile (a frame copies its
-  // page right after that wait). Input still reaches the game at that
-  // retrace start, before it can look for any, so it plays exactly as with
-  // --latency=original, where every retrace start is met before it passes;
-  // its pictures only come up to a retrace sooner.
+  // at the next call that waits, tests for a key or reads the mouse. A frame
+  // of play copies its page right after that wait and says so
+  // (pictureReady), and that picture is shown at once; other pictures wait
+  // for the next wait as always, since a key test may come in the middle of
+  // a drawing (the help viewer takes its pointer off the screen around its
+  // key test). Input still reaches the game at that retrace start, before
+  // it can look for any, so it plays exactly as with --latency=original,
+  // where every retrace start is met before it passes; the frames of play
+  // only come a retrace sooner.
   void advance(Nanos t) {
     meetReachedRetrace();
     if (!offered_) {
@@ -228,11 +238,10 @@ class WindowMachine : public Machine {
   void meetReachedRetrace() {
     if (!reachedUnmet_) return;
     reachedUnmet_ = false;
-    offered_ = true;
     clock_.advanceTo(
         clock_.now(),
         [this](int64_t n) {
-          meet(retraceStart(n));
+          meet(retraceStart(n), false);
           debt_ = 0;
         },
         [this](Nanos until) { deliver(until); },
@@ -252,8 +261,9 @@ class WindowMachine : public Machine {
   }
 
   // Sleeps until real time reaches the retrace start at game time due, or
-  // goes on at once when that has passed, showing a changed picture first.
-  void meet(Nanos due) {
+  // goes on at once when that has passed, showing a changed picture first
+  // (unless it is met at a key test, which may come mid-drawing).
+  void meet(Nanos due, bool show = true) {
     Nanos game;
     for (;;) {
       handleEvents();
@@ -261,12 +271,12 @@ class WindowMachine : public Machine {
         stayPaused();
         continue;
       }
-      offerPicture();
+      if (show) offerPicture();
       const Nanos real = realNow();
       game = real - realOffset;
       if (game >= due) break;
       Nanos until = due - game;
-      if (!presented_ && pictureWaiting()) until = std::min(until, std::max<Nanos>(nextPresent_ - real, 0));
+      if (show && !presented_ && pictureWaiting()) until = std::min(until, std::max<Nanos>(nextPresent_ - real, 0));
       rest(until);
     }
     const Nanos late = game - due;
