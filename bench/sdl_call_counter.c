@@ -23,27 +23,27 @@
  * 320 x 200 picture shown 4:3 in the window), the picture has one of the
  * colours SDL_CALL_COUNTER_COLOURS ("RRGGBB,RRGGBB,..."), and LIDS is 1
  * when the picture's row SDL_CALL_COUNTER_LIDS ("X0 X1 Y") is black all
- * along, else 0, and STRETCH is 1 before the second SIGUSR2, 2 after it. A script tells from them when a key's effect first showed.
+ * along, else 0, and STRETCH is 1 before the second SIGUSR2, 2 after it. A script tells from them when a key's effect
+ * first showed.
  */
 #define _GNU_SOURCE
+#include <SDL.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <string.h>
-#include <unistd.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/resource.h>
 #include <time.h>
-
-#include <SDL.h>
+#include <unistd.h>
 
 static volatile long long presents;
 static double launchMs, firstPresentMs = -1;
-static double callMs, callMostMs;  /* time spent inside the present calls */
-static volatile int marks;         /* SIGUSR2s seen */
-static double keyWaiting[64];      /* keys taken, not yet shown */
+static double callMs, callMostMs; /* time spent inside the present calls */
+static volatile int marks;        /* SIGUSR2s seen */
+static double keyWaiting[64];     /* keys taken, not yet shown */
 static int keysWaiting;
 static double keyLatencyMs, keyLatencyMostMs;
 static long long keysShown;
@@ -58,7 +58,7 @@ static uint8_t frameStretch[MOST_FRAMES];
 static int frames;
 static int box[4] = {-1, -1, -1, -1}, lids[3] = {-1, -1, -1};
 enum { MOST_COLOURS = 16 };
-static uint32_t colours[MOST_COLOURS]; /* 0xRRGGBB */
+static uint32_t colours[MOST_COLOURS];    /* 0xRRGGBB */
 static uint32_t rawColours[MOST_COLOURS]; /* the same as the surface holds them */
 static int colourCount;
 static const SDL_PixelFormat* rawFormat;
@@ -171,8 +171,8 @@ static void looked(SDL_Window* window) {
   if (rawFormat != surface->format) {
     rawFormat = surface->format;
     for (int i = 0; i < colourCount; ++i)
-      rawColours[i] = SDL_MapRGB(rawFormat, colours[i] >> 16 & 0xFF, colours[i] >> 8 & 0xFF, colours[i] & 0xFF) &
-                      ~rawFormat->Amask;
+      rawColours[i] =
+          SDL_MapRGB(rawFormat, colours[i] >> 16 & 0xFF, colours[i] >> 8 & 0xFF, colours[i] & 0xFF) & ~rawFormat->Amask;
   }
   uint32_t hash = 2166136261u;
   for (int y = box[1]; box[0] >= 0 && y <= box[3]; ++y)
@@ -199,7 +199,7 @@ static void presented(double began) {
   int kept = 0;
   for (int i = 0; i < keysWaiting; ++i) {
     if (keyWaiting[i] >= began) {
-      keyWaiting[kept++] = keyWaiting[i];  /* taken while this present ran */
+      keyWaiting[kept++] = keyWaiting[i]; /* taken while this present ran */
       continue;
     }
     const double latency = now - keyWaiting[i];
@@ -225,8 +225,8 @@ static void report(void) {
   getrusage(RUSAGE_SELF, &u);
   fprintf(f, "keys %lld\nkey_latency_mean_ms %.2f\nkey_latency_max_ms %.2f\n", keysShown,
           keysShown ? keyLatencyMs / keysShown : 0.0, keyLatencyMostMs);
-  fprintf(f, "presents %lld\nfirst_present_ms %.1f\ncall_mean_ms %.3f\ncall_max_ms %.3f\ncpu_s %.3f\n",
-          presents, firstPresentMs, presents ? callMs / presents : 0.0, callMostMs,
+  fprintf(f, "presents %lld\nfirst_present_ms %.1f\ncall_mean_ms %.3f\ncall_max_ms %.3f\ncpu_s %.3f\n", presents,
+          firstPresentMs, presents ? callMs / presents : 0.0, callMostMs,
           u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6);
   fprintf(f, "first_picture_ms %.1f\n", firstPictureMs);
   fclose(f);
@@ -252,15 +252,15 @@ void _exit(int status) {
   }
 }
 
-#define FORWARD(name, params, args)                       \
-  int name params {                                       \
-    static int(*real) params;                             \
-    if (!real) *(void**)&real = dlsym(RTLD_NEXT, #name);  \
-    looked(w);                                            \
-    const double began = realtimeMs();                    \
-    int result = real ? real args : -1;                   \
-    presented(began);                                     \
-    return result;                                        \
+#define FORWARD(name, params, args)                      \
+  int name params {                                      \
+    static int(*real) params;                            \
+    if (!real) *(void**)&real = dlsym(RTLD_NEXT, #name); \
+    looked(w);                                           \
+    const double began = realtimeMs();                   \
+    int result = real ? real args : -1;                  \
+    presented(began);                                    \
+    return result;                                       \
   }
 
 FORWARD(SDL_UpdateWindowSurface, (SDL_Window * w), (w))
@@ -280,13 +280,13 @@ static void tookEvent(const SDL_Event* e) {
   keyWaiting[keysWaiting++] = realtimeMs();
 }
 
-#define FORWARD_EVENT(name, params, args)                 \
-  int name params {                                       \
-    static int(*real) params;                             \
-    if (!real) *(void**)&real = dlsym(RTLD_NEXT, #name);  \
-    const int got = real ? real args : 0;                 \
-    if (got && e) tookEvent(e);                           \
-    return got;                                           \
+#define FORWARD_EVENT(name, params, args)                \
+  int name params {                                      \
+    static int(*real) params;                            \
+    if (!real) *(void**)&real = dlsym(RTLD_NEXT, #name); \
+    const int got = real ? real args : 0;                \
+    if (got && e) tookEvent(e);                          \
+    return got;                                          \
   }
 
 FORWARD_EVENT(SDL_PollEvent, (SDL_Event * e), (e))

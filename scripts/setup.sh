@@ -17,11 +17,11 @@ shift
 # What building and playing the game needs, and what only the tests and
 # benchmarks need besides (with the rest of debian/control's Build-Depends
 # and the tools that build, lint and autopkgtest the Debian package).
-game_packages=(build-essential cmake pkg-config libsdl2-dev libopenmpt-dev libpng-dev zlib1g-dev
+game_packages=(build-essential cmake pkg-config libsdl2-dev libopenmpt-dev libpng-dev zlib1g-dev libssl-dev
                scowl console-setup-linux)
 test_packages=(libgtest-dev libbenchmark-dev libxmp-dev xvfb xauth xdotool x11-apps
-               desktop-file-utils appstream man-db lintian dpkg-dev file clang libclang-rt-14-dev
-               x11-utils openbox pkgconf debhelper dh-strip-nondeterminism autopkgtest libx11-dev)
+               desktop-file-utils appstream man-db lintian dpkg-dev file clang clang-format
+               libclang-rt-14-dev x11-utils openbox pkgconf debhelper dh-strip-nondeterminism autopkgtest libx11-dev)
 packages=("${game_packages[@]}")
 [ "$what" = check ] && packages+=("${test_packages[@]}")
 
@@ -63,7 +63,12 @@ if [ "$what" = play ]; then
   # A tree that ./check made keeps its tests; a new one is made without them.
   testing=()
   [ -f "$build/CMakeCache.txt" ] || testing=(-DBUILD_TESTING=OFF)
-  step "Configuring $build" cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${testing[@]}" "$@"
+  # A tree already configured is configured again only by the build itself,
+  # when a build file changed (CMake sees to that), or when asked with
+  # arguments.
+  if [ ! -f "$build/CMakeCache.txt" ] || [ ! -f "$build/Makefile" -a ! -f "$build/build.ninja" ] || [ $# -gt 0 ]; then
+    step "Configuring $build" cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${testing[@]}" "$@"
+  fi
   step "Building the game and its data" cmake --build "$build" -j"$jobs" --target quorblex data
 else
   step "Configuring $build" cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON "$@"

@@ -19,6 +19,10 @@ grep -qx 'Categories=Game;ArcadeGame;' "$desktop" || fail "the entry's categorie
 metainfo=$(ls "$dist"/*.metainfo.xml)
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate"
 grep -q '<release version="[0-9.]*"' "$metainfo" || fail "the metainfo names no release"
+grep -q '<url type="homepage">https\?://' "$metainfo" || fail "the metainfo names no homepage"
+for control in keyboard pointing gamepad; do
+  grep -q "<control>$control</control>" "$metainfo" || fail "the metainfo lacks the control $control"
+done
 for shot in $(grep -o '[a-z]*\.png</image>' "$metainfo" | sed 's|</image>||'); do
   [ -s "$dist/screenshots/$shot" ] || fail "the screenshot $shot was not made"
 done

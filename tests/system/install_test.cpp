@@ -3,7 +3,9 @@
 // installed data folder, and plays as the built one does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <unistd.h>
 
 #include "harness.h"
@@ -30,7 +32,8 @@ TEST(Installed, TheInstalledProgramPlaysFromAnyFolderAsTheBuiltOneDoes) {
        {QUORBLEX_INSTALL_BINDIR "/quorblex", "share/quorblex/quorblex.pic", "share/quorblex/quorblex.w3",
         "share/quorblex/quorblex.w4", "share/quorblex/quorblex.w5", "share/quorblex/quorblex.mod",
         "share/man/man6/quorblex.6.gz", "share/icons/hicolor/16x16/apps/quorblex.png",
-        "share/icons/hicolor/256x256/apps/quorblex.png", "share/doc/quorblex/NOTICES", "share/doc/quorblex/LICENSE"})
+        "share/icons/hicolor/24x24/apps/quorblex.png", "share/icons/hicolor/256x256/apps/quorblex.png",
+        "share/icons/hicolor/scalable/apps/quorblex.svg", "share/doc/quorblex/NOTICES", "share/doc/quorblex/LICENSE"})
     EXPECT_TRUE(fs::exists(prefix / file)) << file << " is not installed";
   EXPECT_FALSE(fs::exists(prefix / "share/quorblex/quorblex_sprites.png")) << "a review picture is installed";
 
@@ -58,6 +61,36 @@ TEST(Installed, TheInstalledProgramPlaysFromAnyFolderAsTheBuiltOneDoes) {
   EXPECT_TRUE(fs::is_empty(elsewhere)) << "the program left files in the folder it ran in";
   fs::remove_all(elsewhere);
   fs::remove_all(prefix);
+}
+
+// The uninstall removes every file the install put there and the folders it
+// made, and leaves what was there before. (This install is of the one
+// component there is, by name, so that its manifest is its own beside the
+// other tests' installs.)
+TEST(Installed, TheUninstallRemovesWhatTheInstallPutThere) {
+  const fs::path prefix = testTempPath("uninstall") / "prefix";
+  fs::remove_all(prefix.parent_path());
+  fs::create_directories(prefix / "share/applications");
+  std::ofstream(prefix / "share/applications/someone-else.desktop") << "[Desktop Entry]\n";
+  const std::string build = QUORBLEX_BUILD_DIR, cmake = QUORBLEX_CMAKE;
+  const std::string log = " >>'" + prefix.parent_path().string() + "/log' 2>&1";
+  ASSERT_EQ(std::system(("'" + cmake + "' --install '" + build + "' --component Unspecified --prefix '" +
+                         prefix.string() + "'" + log)
+                            .c_str()),
+            0);
+  ASSERT_TRUE(fs::exists(prefix / QUORBLEX_INSTALL_BINDIR / "quorblex"));
+  ASSERT_TRUE(fs::exists(prefix / "share/icons/hicolor/scalable/apps/quorblex.svg"));
+  ASSERT_EQ(std::system(("'" + cmake + "' -DBUILD='" + build + "' -DCOMPONENT=Unspecified -P '" + QUORBLEX_SOURCE_DIR +
+                         "/dist/uninstall.cmake'" + log)
+                            .c_str()),
+            0)
+      << readFile(prefix.parent_path() / "log");
+  std::vector<std::string> left;
+  for (const auto& e : fs::recursive_directory_iterator(prefix)) left.push_back(fs::relative(e.path(), prefix));
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"share", "share/applications", "share/applications/someone-else.desktop"}))
+      << "only what was there before";
+  fs::remove_all(prefix.parent_path());
 }
 
 struct CommandLineCase {

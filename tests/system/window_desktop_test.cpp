@@ -15,34 +15,6 @@
 
 namespace {
 
-bool haveXTools() {
-  for (const char* tool : {"xvfb-run", "perl", "xdotool", "xwd", "openbox", "xmessage"})
-    if (!haveCommand(tool)) return false;
-  return true;
-}
-
-#define NEED_X_TOOLS() \
-  if (!haveXTools()) GTEST_SKIP() << "needs xvfb-run, perl, xdotool, xwd, openbox and xmessage"
-
-// The stats file: "name value" a line (the keys line keeps all its words).
-std::map<std::string, std::string> readStatLines(const fs::path& path) {
-  std::map<std::string, std::string> stats;
-  std::ifstream in(path);
-  std::string line;
-  while (std::getline(in, line)) {
-    const std::size_t space = line.find(' ');
-    stats[line.substr(0, space)] = space == std::string::npos ? "" : line.substr(space + 1);
-  }
-  return stats;
-}
-
-std::map<std::string, double> readStats(const fs::path& path) {
-  std::map<std::string, double> stats;
-  for (const auto& [name, value] : readStatLines(path))
-    if (name != "keys") stats[name] = std::atof(value.c_str());
-  return stats;
-}
-
 bool sameDump(const fs::path& a, const fs::path& b) {
   Dump x, y;
   return readDump(a, x) && readDump(b, y) && x.width == y.width && x.height == y.height && x.rgb == y.rgb;
@@ -203,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(OpenCase{"Defaults", nullptr, "", 960, 720, 960, 720, false},
                     OpenCase{"AScale", "window_size = 2\n", "", 640, 480, 640, 480, false},
                     OpenCase{"OptionsOverTheFile", "window_size = 2\nscaling = nearest\n",
-                             "--window-size=1000x700 --scaling=integer", 1000, 700, 640, 600, false},
+                             "--window-size=1000x700 --scaling=integer", 1000, 700, 960, 600, false},
                     OpenCase{"Nearest", "scaling = nearest\nwindow_size = 1000x700\n", "", 1000, 700, 933, 700, false},
                     OpenCase{"SquarePixels", "aspect = square\nwindow_size = 1000x700\n", "", 1000, 700, 1000, 625,
                              false},
@@ -216,13 +188,6 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WindowDesktop, RemembersItsWindowBetweenRuns) {
   NEED_X_TOOLS();
   XRun run = underX(R"X(
-open_game() {
-  start_game
-  find_window
-  sleep 1
-  echo "$1: $(xdotool getwindowgeometry $w | grep Geometry)"
-}
-stop_game() { kill -TERM $game; finish_game 10; }
 start_wm
 open_game first
 xdotool windowsize --sync $w 800 600
@@ -266,9 +231,8 @@ finish_game 10
 )");
   ASSERT_EQ(run.status, 143) << run.log << readFile(run.dir / "err.txt");
   const std::string out = readFile(run.dir / "out.txt");
-  std::smatch m;
-  ASSERT_TRUE(std::regex_search(out, m, std::regex("screenshot saved: (\\S+\\.png) and (\\S+-4x3\\.png)"))) << out;
-  const fs::path asIs = m[1].str(), wide = m[2].str();
+  fs::path asIs, wide;
+  ASSERT_TRUE(savedScreenshot(out, asIs, wide)) << out;
   EXPECT_EQ(asIs.parent_path(), run.dir / "pictures") << "into XDG_PICTURES_DIR";
   EXPECT_TRUE(std::regex_match(asIs.filename().string(), std::regex("quorblex-\\d{4}-\\d\\d-\\d\\d-\\d{6}\\.png")))
       << asIs;

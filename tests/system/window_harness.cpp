@@ -4,12 +4,46 @@
 #include <cstdlib>
 #include <fstream>
 #include <png.h>
+#include <regex>
 #include <unistd.h>
 
 #include "temp_dir.h"
 
 bool haveCommand(const std::string& name) {
   return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string missingXTools() {
+  std::string missing;
+  for (const char* tool : {"xvfb-run", "perl", "xdotool", "xwd", "xwininfo", "openbox", "xmessage"})
+    if (!haveCommand(tool)) missing += (missing.empty() ? "" : ", ") + std::string(tool);
+  return missing;
+}
+
+std::map<std::string, std::string> readStatLines(const fs::path& path) {
+  std::map<std::string, std::string> stats;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    const std::size_t space = line.find(' ');
+    stats[line.substr(0, space)] = space == std::string::npos ? "" : line.substr(space + 1);
+  }
+  return stats;
+}
+
+std::map<std::string, double> readStats(const fs::path& path) {
+  std::map<std::string, double> stats;
+  for (const auto& [name, value] : readStatLines(path))
+    if (name != "keys") stats[name] = std::atof(value.c_str());
+  return stats;
+}
+
+bool savedScreenshot(const std::string& out, fs::path& asIs, fs::path& fourThree) {
+  std::smatch m;
+  if (!std::regex_search(out, m, std::regex("screenshot saved: (\\S+\\.png) and (\\S+-4x3\\.png)"))) return false;
+  asIs = m[1].str();
+  fourThree = m[2].str();
+  return true;
 }
 
 XRun underX(const std::string& body, const std::string& screen, const fs::path& dir) {
@@ -54,6 +88,13 @@ XRun underX(const std::string& body, const std::string& screen, const fs::path& 
       << "    [ -n \"$window\" ] && xdotool getwindowgeometry \"$window\" >/dev/null 2>&1 && return\n"
       << "  done\n"
       << "}\n"
+      << "open_game() {\n"
+      << "  start_game\n"
+      << "  find_window\n"
+      << "  sleep 1\n"
+      << "  xdotool getwindowgeometry $w | grep -E 'Position|Geometry' | sed \"s/^/$1: /\"\n"
+      << "}\n"
+      << "stop_game() { kill -TERM $game; finish_game 10; }\n"
       << "finish_game() {\n"
       << "  timeout \"$1\" tail --pid=$game -f /dev/null || kill -KILL $game\n"
       << "  wait $wrapper\n"

@@ -3,12 +3,28 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "harness.h"
 
 bool haveCommand(const std::string& name);
+
+// The X tools the window tests drive the game with that are missing here,
+// by name ("" when all are there).
+std::string missingXTools();
+#define NEED_X_TOOLS() \
+  if (const std::string missing = missingXTools(); !missing.empty()) GTEST_SKIP() << "needs " << missing
+
+// The stats file that QUORBLEX_STATS asks for: "name value" a line (the
+// keys line keeps all its words), and its numbers.
+std::map<std::string, std::string> readStatLines(const fs::path& path);
+std::map<std::string, double> readStats(const fs::path& path);
+
+// The two pictures a screenshot's line on standard output names; false when
+// the output has no such line.
+bool savedScreenshot(const std::string& out, fs::path& asIs, fs::path& fourThree);
 
 struct XRun {
   int status = -1;  // the last game's exit status, -1 when it was not seen
@@ -25,7 +41,9 @@ struct XRun {
 // NAME=VALUE words to its environment), finish_game SECONDS waits for it and
 // reports how it ended: its exit status, or the signal that killed it, told
 // apart (a shell cannot). find_window puts the game's window in $w (and in
-// $window); start_wm starts a small window manager. The folder is dir when
+// $window); start_wm starts a small window manager. open_game NAME starts the
+// game, finds its window and prints its position and size after NAME:;
+// stop_game ends it with SIGTERM. The folder is dir when
 // given, else a fresh one.
 constexpr const char* DEFAULT_SCREEN = "1024x768x24";
 XRun underX(const std::string& body, const std::string& screen = DEFAULT_SCREEN, const fs::path& dir = {});

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include "temp_dir.h"
 
 namespace {
 
@@ -11,6 +15,7 @@ using host::Gamepads;
 constexpr host::Nanos MS = 1000000;
 
 std::string name(const Gamepads::Key& k) {
+  if (k.pause) return "pause";
   if (k.none) return "-";
   return k.ascii ? std::to_string(k.ascii) : "0:" + std::to_string(k.scan);
 }
@@ -40,14 +45,47 @@ TEST(Gamepad, ButtonsGiveTheGamesKeysAndTheShoulderTheAnswers) {
        {Case{SDL_CONTROLLER_BUTTON_A, false, "32"}, Case{SDL_CONTROLLER_BUTTON_B, false, "13"},
         Case{SDL_CONTROLLER_BUTTON_X, false, "9"}, Case{SDL_CONTROLLER_BUTTON_Y, false, "0:59"},
         Case{SDL_CONTROLLER_BUTTON_START, false, "27"}, Case{SDL_CONTROLLER_BUTTON_BACK, false, "0:60"},
-        Case{SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, false, "0:61"}, Case{SDL_CONTROLLER_BUTTON_GUIDE, false, "-"},
-        Case{SDL_CONTROLLER_BUTTON_A, true, "121"}, Case{SDL_CONTROLLER_BUTTON_B, true, "110"},
-        Case{SDL_CONTROLLER_BUTTON_DPAD_LEFT, true, "48"}, Case{SDL_CONTROLLER_BUTTON_DPAD_UP, true, "49"},
-        Case{SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true, "50"}, Case{SDL_CONTROLLER_BUTTON_DPAD_DOWN, true, "51"},
-        Case{SDL_CONTROLLER_BUTTON_X, true, "9"}}) {
+        Case{SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, false, "0:61"}, Case{SDL_CONTROLLER_BUTTON_GUIDE, false, "pause"},
+        Case{SDL_CONTROLLER_BUTTON_LEFTSTICK, false, "-"}, Case{SDL_CONTROLLER_BUTTON_A, true, "121"},
+        Case{SDL_CONTROLLER_BUTTON_B, true, "110"}, Case{SDL_CONTROLLER_BUTTON_DPAD_LEFT, true, "48"},
+        Case{SDL_CONTROLLER_BUTTON_DPAD_UP, true, "49"}, Case{SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true, "50"},
+        Case{SDL_CONTROLLER_BUTTON_DPAD_DOWN, true, "51"}, Case{SDL_CONTROLLER_BUTTON_X, true, "9"}}) {
     SCOPED_TRACE(std::to_string(c.button) + (c.shifted ? " with the shoulder" : ""));
-    EXPECT_EQ(name(Gamepads::buttonKey(c.button, c.shifted)), c.key);
+    EXPECT_EQ(name(Gamepads([](uint8_t, uint8_t) {}).buttonKey(c.button, c.shifted)), c.key);
   }
+}
+
+// A pad SDL does not know is taught by the mapping file beside the
+// settings (SDL takes only lines that name their platform); a folder in its
+// place is said in one line and never handed to SDL (which would read it as
+// a file of absurd size), and a missing one is no fault.
+TEST(Gamepad, TheMappingFileTeachesSdlAPad) {
+  const std::filesystem::path dir = testTempPath("pad-mappings");
+  std::filesystem::create_directories(dir / "a-folder");
+  const char* guid = "03000000d0c0000011a0000010010000";
+  std::ofstream(dir / "gamecontrollerdb.txt")
+      << "# a pad of a maker SDL does not know\n"
+      << guid << ",Taught pad,a:b1,b:b0,x:b2,y:b3,back:b4,start:b6,dpup:h0.1,dpdown:h0.4,dpleft:h0.8,"
+      << "dpright:h0.2,leftx:a0,lefty:a1,platform:Linux,\n";
+  {
+    Gamepads pads([](uint8_t, uint8_t) {});
+    EXPECT_EQ(pads.start((dir / "missing.txt").string()), "");
+  }
+  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  {
+    Gamepads pads([](uint8_t, uint8_t) {});
+    const std::string why = pads.start((dir / "a-folder").string());
+    EXPECT_NE(why.find("a-folder is not a file"), std::string::npos) << why;
+  }
+  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  Gamepads pads([](uint8_t, uint8_t) {});
+  ASSERT_EQ(pads.start((dir / "gamecontrollerdb.txt").string()), "");
+  char* mapping = SDL_GameControllerMappingForGUID(SDL_JoystickGetGUIDFromString(guid));
+  ASSERT_NE(mapping, nullptr) << SDL_GetError();
+  EXPECT_NE(std::string(mapping).find("Taught pad,a:b1,b:b0"), std::string::npos) << mapping;
+  SDL_free(mapping);
+  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  std::filesystem::remove_all(dir);
 }
 
 class GamepadEvents : public testing::Test {

@@ -10,7 +10,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "host/files/data_folder.h"
+#include "host/pc/machine.h"
 #include "host/pc/runtime_files.h"
+#include "host/port/host_options.h"
 #include "temp_dir.h"
 
 namespace {
@@ -75,6 +78,58 @@ TEST_F(PlatformFiles, ReadsMissingHereComeFromTheDataFolder) {
   ASSERT_EQ(out.close(), 0);
   EXPECT_EQ(get(root_ / "cwd" / "quorblex.cfg"), "new\r\n") << "a write goes to the current folder";
   EXPECT_EQ(get(root_ / "data" / "quorblex.cfg"), "installed\r\n") << "the data folder's file is untouched";
+}
+
+// --data=DIR names the data folder for one run, before QUORBLEX_DATA; the
+// current folder still comes first, as the game expects.
+TEST_F(PlatformFiles, TheDataOptionWinsOverTheEnvironment) {
+  for (const char* name : {"named", "environment"}) fs::create_directories(root_ / name);
+  put(root_ / "named" / "quorblex.w3", "named\r\n");
+  put(root_ / "environment" / "quorblex.w3", "environment\r\n");
+  put(root_ / "environment" / "quorblex.w5", "environment\r\n");
+  put(root_ / "cwd" / "quorblex.w4", "here\r\n");
+  put(root_ / "named" / "quorblex.w4", "named\r\n");
+  setenv("QUORBLEX_DATA", (root_ / "environment").c_str(), 1);
+  std::string program = "quorblex", option = "--data=" + (root_ / "named").string();
+  char* argv[] = {program.data(), option.data(), nullptr};
+  host::readHostOptions(2, argv);
+  EXPECT_EQ(host::dataFolder(), (root_ / "named").string());
+  EXPECT_EQ(host::readableHostPath("quorblex.w3"), (root_ / "named" / "quorblex.w3").string());
+  EXPECT_EQ(host::readableHostPath("quorblex.w4"), "quorblex.w4") << "the current folder's file wins";
+  EXPECT_EQ(host::readableHostPath("quorblex.w5"), "quorblex.w5")
+      << "a file the named folder lacks is not taken from QUORBLEX_DATA's";
+  host::setDataFolder("");
+  EXPECT_EQ(host::dataFolder(), (root_ / "environment").string()) << "without --data, QUORBLEX_DATA";
+  char* none[] = {program.data(), nullptr};
+  host::readHostOptions(1, none);
+}
+
+// The runtime error's explanation follows the last file read: a missing
+// data file with the folders searched in order, a drive C file by its path,
+// a file cut short; nothing for an error no read explains.
+TEST_F(PlatformFiles, ARuntimeErrorSaysWhichFileAndWhereItWasLookedFor) {
+  fs::create_directories(root_ / "data");
+  setenv("QUORBLEX_DATA", (root_ / "data").c_str(), 1);
+  TextFile text;
+  ASSERT_EQ(text.openRead("quorblex.w5"), 2);
+  const std::string missing = host::runtimeErrorDetail(2);
+  const std::size_t here = missing.find("\n  " + (root_ / "cwd").string() + "\n");
+  const std::size_t data = missing.find("\n  " + (root_ / "data").string() + "\n");
+  EXPECT_NE(missing.find("quorblex.w5 is missing"), std::string::npos) << missing;
+  EXPECT_TRUE(here != std::string::npos && data != std::string::npos && here < data) << "in order\n" << missing;
+  EXPECT_EQ(host::runtimeErrorDetail(203), "") << "out of memory is no file's fault";
+
+  ASSERT_NE(text.openRead("c:\\zentrova\\quorblex.top"), 0);
+  EXPECT_EQ(host::runtimeErrorDetail(3), driveC() + "/zentrova/quorblex.top is missing.");
+
+  fs::create_directories(root_ / "cwd" / "quorblex.w4");
+  ASSERT_EQ(text.openRead("quorblex.w4"), 5);
+  EXPECT_NE(host::runtimeErrorDetail(5).find("quorblex.w4 cannot be read"), std::string::npos);
+
+  put(root_ / "cwd" / "quorblex.w3", "cat\r\n");
+  ASSERT_EQ(text.openRead("quorblex.w3"), 0);
+  EXPECT_EQ(host::runtimeErrorDetail(2), "") << "the last read opened";
+  EXPECT_EQ(host::runtimeErrorDetail(100), "quorblex.w3 could not be read whole: it is damaged or cut short.");
 }
 
 TEST_F(PlatformFiles, DosPathsMapOntoTheHost) {

@@ -40,7 +40,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(OptionCase{"GameSwitchesAreNotTheHosts", {"-f", "-df", "-s", "x", "-", "--"}, true, ""},
                     OptionCase{"AFlag", {"-f", "--version"}, true, "version="},
                     OptionCase{"UnknownOption", {"--fly"}, false, "unknown option --fly"},
-                    OptionCase{"AFlagTakesNoValue", {"--help=yes"}, false, "--help takes no value"}),
+                    OptionCase{"AFlagTakesNoValue", {"--help=yes"}, false, "--help takes no value"},
+                    OptionCase{"TheUsualSpellingOfFullScreen", {"--fullscreen"}, true, "full-screen="},
+                    OptionCase{"AnAliasTakesNoValueEither", {"--fullscreen=1"}, false, "--full-screen takes no value"},
+                    OptionCase{"TheDataFolder", {"--data=/opt/q", "-h"}, true, "data=/opt/q"},
+                    OptionCase{"TheScreenshotFolder", {"--screenshot-dir", "shots"}, true, "screenshot-dir=shots"}),
     [](const testing::TestParamInfo<OptionCase>& info) { return std::string(info.param.label); });
 
 TEST(HostOptionsUsage, ListsEveryOption) {

@@ -73,8 +73,8 @@ TEST(WindowKeys, EachPressGivesOneCode) {
       {"ctrl+break is an empty key", {key(SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_LCTRL)}, {ext(0)}},
       {"function keys",
        {key(SDL_SCANCODE_F1, SDLK_F1), key(SDL_SCANCODE_F10, SDLK_F10), key(SDL_SCANCODE_F11, SDLK_F11),
-        key(SDL_SCANCODE_F12, SDLK_F12), key(SDL_SCANCODE_F1, SDLK_F1, KMOD_LSHIFT)},
-       {ext(59), ext(68), ext(133), ext(134), ext(59)}},
+        key(SDL_SCANCODE_F1, SDLK_F1, KMOD_LSHIFT)},
+       {ext(59), ext(68), ext(133), ext(59)}},
       {"cursor keys",
        {key(SDL_SCANCODE_UP, SDLK_UP), key(SDL_SCANCODE_DOWN, SDLK_DOWN), key(SDL_SCANCODE_LEFT, SDLK_LEFT),
         key(SDL_SCANCODE_RIGHT, SDLK_RIGHT), key(SDL_SCANCODE_HOME, SDLK_HOME), key(SDL_SCANCODE_END, SDLK_END),
@@ -108,6 +108,19 @@ TEST(WindowKeys, EachPressGivesOneCode) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(run(c.steps), c.expected);
   }
+}
+
+TEST(WindowKeys, PrintScreenAndF12TakeScreenshotsAndAreNoKeys) {
+  std::vector<Code> got;
+  WindowKeys keys([&](uint8_t ascii, uint8_t scan) { got.emplace_back(ascii, scan); });
+  for (auto [scancode, sym] : {std::pair{SDL_SCANCODE_PRINTSCREEN, SDLK_PRINTSCREEN},
+                               std::pair{SDL_SCANCODE_F12, SDLK_F12}, std::pair{SDL_SCANCODE_F12, SDLK_F12}}) {
+    SDL_Keysym k{};
+    k.scancode = scancode;
+    k.sym = sym;
+    EXPECT_EQ(keys.keyDown(k), WindowKeys::Action::SCREENSHOT) << SDL_GetScancodeName(scancode);
+  }
+  EXPECT_TRUE(got.empty());
 }
 
 TEST(WindowKeys, AltEnterTogglesFullScreenAndIsNoKey) {

@@ -41,9 +41,14 @@ TEST(WindowView, PictureAreaForEachScalingAndAspect) {
       {0, 0, 320, 200, S, A, {0, 0, 1, 1}},                // never an empty area
       {1920, 1080, 320, 200, S, Q, {96, 0, 1728, 1080}},   // square pixels: 16:10
       {960, 720, 720, 400, N, Q, {0, 93, 960, 533}},       // text at square pixels: 9:5
-      // Integer: the largest whole factor on each axis inside the 4:3 box...
-      {960, 720, 320, 200, I, A, {0, 60, 960, 600}},
-      {1920, 1080, 320, 200, I, A, {320, 40, 1280, 1000}},
+      // Integer: whole factors on each axis, the shape closest to 4:3...
+      {960, 720, 320, 200, I, A, {0, 60, 960, 600}},        // 3 by 3 (3 by 4 does not fit)
+      {1920, 1080, 320, 200, I, A, {320, 40, 1280, 1000}},  // 4 by 5
+      {1280, 960, 320, 200, I, A, {160, 80, 960, 800}},     // 3 by 4, not 4 by 4
+      {1600, 1200, 320, 200, I, A, {0, 0, 1600, 1200}},     // 5 by 6: exactly 4:3
+      {3840, 2160, 320, 200, I, A, {640, 80, 2560, 2000}},  // 8 by 10: the most rows first
+      {640, 1080, 320, 200, I, A, {0, 240, 640, 600}},      // narrow: 2 by 3
+      {1920, 1080, 720, 400, I, A, {240, 140, 1440, 800}},  // text: 2 by 2 (nearer than 1 by 2)
       {960, 720, 720, 400, I, A, {120, 160, 720, 400}},
       {640, 480, 720, 400, I, A, {0, 0, 640, 480}},   // smaller than the picture: shrunk into the box
       {320, 240, 320, 200, I, A, {0, 20, 320, 200}},  // the smallest window: one to one

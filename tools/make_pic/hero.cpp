@@ -173,8 +173,8 @@ float frontHeadY(const FrontPose& pose) { return std::round(pose.hipY - 12.4f); 
 
 }  // namespace
 
-SpriteImage drawHeroDown(int frame) {
-  SpriteImage img;
+SpriteImage drawHeroDown(int frame, int canvas) {
+  SpriteImage img(canvas);
   FrontPose pose = frontPose(frame, 1.0f);
   float hipY = pose.hipY;
 

@@ -3,7 +3,7 @@
 // OUT_DIR/quorblex_sprites.png, a contact sheet of them for review, and
 // OUT_DIR/quorblex_icon.png, the window's icon. With ICON_DIR it also writes
 // the program's icons there, ICON_DIR/quorblex-SIZE.png for every size of the
-// icon theme.
+// icon theme, and the scalable ICON_DIR/quorblex.svg.
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -56,16 +56,18 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  // The icons show the hero standing (frame 12 of walking down).
-  const art::SpriteImage standing = art::drawHeroDown(12);
   std::vector<std::pair<std::string, int>> icons = {{dir + "/quorblex_icon.png", 64}};
   if (argc == 3)
     for (int size : art::ICON_SIZES)
       icons.emplace_back(std::string(argv[2]) + "/quorblex-" + std::to_string(size) + ".png", size);
   for (const auto& [path, size] : icons)
-    if (!art::writeIcon(path, standing, size)) {
+    if (!art::writeIcon(path, size)) {
       std::fprintf(stderr, "make_pic: cannot write %s\n", path.c_str());
       return 1;
     }
+  if (argc == 3 && !art::writeSvgIcon(std::string(argv[2]) + "/quorblex.svg")) {
+    std::fprintf(stderr, "make_pic: cannot write %s/quorblex.svg\n", argv[2]);
+    return 1;
+  }
   return 0;
 }

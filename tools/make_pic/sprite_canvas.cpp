@@ -48,9 +48,10 @@ Shape subtract(Shape a, Shape b) {
 }
 
 void paint(SpriteImage& img, const Shape& shape, uint8_t colour, bool outlined) {
-  for (int v = 0; v < SIZE; ++v)
-    for (int u = 0; u < SIZE; ++u) {
-      float d = shape(u + 0.5f, v + 0.5f);
+  const float k = img.scale();
+  for (int v = 0; v < img.side; ++v)
+    for (int u = 0; u < img.side; ++u) {
+      float d = shape((u + 0.5f) / k, (v + 0.5f) / k);
       if (d < 0)
         img.set(u, v, colour);
       else if (outlined && d < 1.0f)
@@ -59,21 +60,27 @@ void paint(SpriteImage& img, const Shape& shape, uint8_t colour, bool outlined) 
 }
 
 void paintOver(SpriteImage& img, const Shape& shape, uint8_t colour, uint8_t over) {
-  for (int v = 0; v < SIZE; ++v)
-    for (int u = 0; u < SIZE; ++u)
-      if (img.at(u, v) == over && shape(u + 0.5f, v + 0.5f) < 0) img.set(u, v, colour);
+  const float k = img.scale();
+  for (int v = 0; v < img.side; ++v)
+    for (int u = 0; u < img.side; ++u)
+      if (img.at(u, v) == over && shape((u + 0.5f) / k, (v + 0.5f) / k) < 0) img.set(u, v, colour);
 }
 
 void closeOutline(SpriteImage& img) {
-  SpriteImage before = img;
-  for (int v = 0; v < SIZE; ++v)
-    for (int u = 0; u < SIZE; ++u) {
+  const SpriteImage before = img;
+  const int reach = std::max(1, static_cast<int>(std::lround(img.scale())));
+  auto coloured = [&](int a, int b) {
+    uint8_t c = before.at(a, b);
+    return c != 0 && c != BLACK;
+  };
+  for (int v = 0; v < img.side; ++v)
+    for (int u = 0; u < img.side; ++u) {
       if (before.at(u, v) != 0) continue;
-      auto coloured = [&](int a, int b) {
-        uint8_t c = before.at(a, b);
-        return c != 0 && c != BLACK;
-      };
-      if (coloured(u - 1, v) || coloured(u + 1, v) || coloured(u, v - 1) || coloured(u, v + 1)) img.set(u, v, BLACK);
+      bool near = false;
+      for (int dv = -reach; dv <= reach && !near; ++dv)
+        for (int du = -reach + std::abs(dv); du <= reach - std::abs(dv) && !near; ++du)
+          near = (du != 0 || dv != 0) && coloured(u + du, v + dv);
+      if (near) img.set(u, v, BLACK);
     }
 }
 

@@ -5,9 +5,9 @@
 // fractions of a pixel from one animation frame to the next.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "gfx/colours.h"
 
@@ -19,12 +19,23 @@ constexpr int SIZE = 30;
 // the glyphs' six, as the palette's plan names them.
 constexpr uint8_t BLACK = HERO_BLACK, BROWN = HERO_BROWN, TEAL = HERO_TEAL, WHITE = HERO_WHITE, SKIN = HERO_SKIN;
 
+// A sprite: SIZE x SIZE pixels, or the same drawing sampled finer on a canvas
+// of `side` pixels (for the icons), the shapes' units staying a sprite's
+// pixels.
 struct SpriteImage {
-  std::array<uint8_t, SIZE * SIZE> px{};
+  int side = SIZE;
+  std::vector<uint8_t> px = std::vector<uint8_t>(SIZE * SIZE);
 
-  uint8_t at(int u, int v) const { return (u < 0 || v < 0 || u >= SIZE || v >= SIZE) ? 0 : px[u + SIZE * v]; }
+  SpriteImage() = default;
+  explicit SpriteImage(int canvas) : side(canvas), px(static_cast<std::size_t>(canvas) * canvas) {}
+
+  // Canvas pixels a sprite's pixel spans.
+  float scale() const { return static_cast<float>(side) / SIZE; }
+  uint8_t at(int u, int v) const {
+    return (u < 0 || v < 0 || u >= side || v >= side) ? 0 : px[static_cast<std::size_t>(u + side * v)];
+  }
   void set(int u, int v, uint8_t c) {
-    if (u >= 0 && v >= 0 && u < SIZE && v < SIZE) px[u + SIZE * v] = c;
+    if (u >= 0 && v >= 0 && u < side && v < side) px[static_cast<std::size_t>(u + side * v)] = c;
   }
 };
 
@@ -48,7 +59,7 @@ void paint(SpriteImage& img, const Shape& shape, uint8_t colour, bool outlined);
 // Fills the shape only over pixels that are already drawn in colour `over`.
 void paintOver(SpriteImage& img, const Shape& shape, uint8_t colour, uint8_t over);
 // Closes the figure: every transparent pixel next to a drawn one (sideways or
-// up and down) becomes black.
+// up and down; on a finer canvas, within a sprite's pixel) becomes black.
 void closeOutline(SpriteImage& img);
 
 }  // namespace art

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,23 +27,42 @@ std::string programFolder() {
   return slash == std::string::npos ? "" : path.substr(0, slash);
 }
 
+std::string& chosenFolder() {
+  static std::string folder;
+  return folder;
+}
+
 }  // namespace
 
-std::string dataFolder() {
-  if (const char* named = std::getenv("QUORBLEX_DATA"); named && *named) return named;
+void setDataFolder(const std::string& folder) { chosenFolder() = folder; }
+
+std::vector<std::string> dataFolders() {
+  if (!chosenFolder().empty()) return {chosenFolder()};
+  if (const char* named = std::getenv("QUORBLEX_DATA"); named && *named) return {named};
+  std::vector<std::string> folders;
   if (std::string bin = programFolder(); !bin.empty()) {
-    std::string beside = bin + "/" + QUORBLEX_DATA_FROM_BIN;
-    if (exists(beside)) return beside;
+    folders.push_back(std::filesystem::path(bin + "/" + QUORBLEX_DATA_FROM_BIN).lexically_normal().string());
+    // A program run where it was built has its data made beside it.
+    if (exists(bin + "/data/quorblex.pic")) folders.push_back(bin + "/data");
   }
-  return QUORBLEX_INSTALL_DATA_DIR;
+  if (folders.empty() || folders.front() != QUORBLEX_INSTALL_DATA_DIR) folders.push_back(QUORBLEX_INSTALL_DATA_DIR);
+  return folders;
+}
+
+std::string dataFolder() {
+  const std::vector<std::string> folders = dataFolders();
+  for (const std::string& folder : folders)
+    if (exists(folder)) return folder;
+  return folders.back();
 }
 
 std::string readableHostPath(const std::string& hostPath) {
   if (hostPath.empty() || hostPath[0] == '/') return hostPath;
   struct stat st;
   if (::stat(hostPath.c_str(), &st) == 0 || errno != ENOENT) return hostPath;
-  std::string installed = dataFolder() + "/" + hostPath;
-  return exists(installed) ? installed : hostPath;
+  for (const std::string& folder : dataFolders())
+    if (std::string installed = folder + "/" + hostPath; exists(installed)) return installed;
+  return hostPath;
 }
 
 }  // namespace host

@@ -1,11 +1,12 @@
 // The runtime's heap, its error report and its random generator.
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "host/files/decimal_number.h"
 #include "host/pc/host.h"
 #include "host/pc/machine.h"
 
@@ -61,7 +62,11 @@ void* hostGetMem(std::size_t bytes, const char* place) {
 }
 
 void runtimeError(int code, const char* place) {
-  std::fprintf(stderr, "Runtime error %03d at %s.\n", code, place ? place : "?");
+  char number[16];
+  std::snprintf(number, sizeof number, "%03d", code);
+  const std::string line = std::string("Runtime error ") + number + " at " + (place ? place : "?") + ".";
+  std::fprintf(stderr, "%s\n", line.c_str());
+  host::machine().runtimeErrorStopped(line, host::runtimeErrorDetail(code));
   hostExit(code);
 }
 
@@ -69,15 +74,7 @@ void ioCheck(int code, const char* place) {
   if (code != 0) runtimeError(code, place);
 }
 
-bool host::parseSeed(const char* text, uint32_t& seed) {
-  if (!text || *text < '0' || *text > '9') return false;
-  errno = 0;
-  char* end = nullptr;
-  unsigned long long value = std::strtoull(text, &end, 10);
-  if (errno != 0 || *end != '\0' || value > 0xFFFFFFFFULL) return false;
-  seed = static_cast<uint32_t>(value);
-  return true;
-}
+bool host::parseSeed(const char* text, uint32_t& seed) { return text && parseDecimal<uint32_t>(text, seed); }
 
 namespace host {
 

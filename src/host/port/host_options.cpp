@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "host/files/data_folder.h"
+
 namespace host {
 
 namespace {
@@ -12,7 +14,7 @@ namespace {
 constexpr OptionSpec SPECS[] = {
     {"help", "", "print this help and exit"},
     {"version", "", "print the version and exit"},
-    {"full-screen", "", "start in full screen"},
+    {"full-screen", "", "start in full screen (also --fullscreen)"},
     {"window", "", "start in a window"},
     {"window-size", "SIZE", "auto, a scale N of 320x240, or WIDTHxHEIGHT"},
     {"scaling", "MODE", "sharp, integer or nearest"},
@@ -25,9 +27,16 @@ constexpr OptionSpec SPECS[] = {
     {"latency", "MODE", "low (each picture shown as soon as it is made) or original (a retrace later)"},
     {"music-volume", "N", "music volume 0..100"},
     {"effects-volume", "N", "sound effects volume 0..100"},
+    {"data", "DIR", "read the data files from DIR (after the current folder, before QUORBLEX_DATA)"},
+    {"screenshot-dir", "DIR", "save screenshots into DIR"},
     {"record", "FILE", "record this run into FILE (the window records every run by default)"},
     {"no-record", "", "do not record this run"},
     {"replay", "FILE", "play the run recorded in FILE again, on a copy of its drive C"},
+};
+
+// Other spellings that players type, and the option each stands for.
+constexpr std::pair<std::string_view, std::string_view> ALIASES[] = {
+    {"fullscreen", "full-screen"},
 };
 
 ParsedOptions& runOptions() {
@@ -35,7 +44,9 @@ ParsedOptions& runOptions() {
   return options;
 }
 
-const OptionSpec* findSpec(std::string_view name) {
+const OptionSpec* findSpec(std::string_view& name) {
+  for (const auto& [alias, option] : ALIASES)
+    if (name == alias) name = option;
   for (const OptionSpec& option : SPECS)
     if (option.name == name) return &option;
   return nullptr;
@@ -114,6 +125,14 @@ void readHostOptions(int argc, char** argv) {
   if (!parsed.ok) {
     std::fprintf(stderr, "quorblex: %s\n", parsed.error.c_str());
     std::exit(2);
+  }
+  // Before --help, which names the data folder this run would read.
+  if (auto data = parsed.find("data")) {
+    if (data->empty()) {
+      std::fprintf(stderr, "quorblex: --data needs a folder\n");
+      std::exit(2);
+    }
+    setDataFolder(*data);
   }
   if (parsed.find("help")) {
     std::fputs(usageText().c_str(), stdout);

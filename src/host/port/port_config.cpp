@@ -1,15 +1,16 @@
 #include "host/port/port_config.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "host/files/decimal_number.h"
+#include "host/files/printable.h"
 #include "host/files/safe_files.h"
 #include "host/pc/machine.h"
 #include "host/port/host_options.h"
@@ -21,6 +22,7 @@ namespace {
 // A configuration file larger than this is not one the port wrote.
 constexpr std::size_t MAX_FILE = 64 * 1024;
 constexpr int MAX_SCALE = 16;
+constexpr int MIN_WIDTH = 320, MIN_HEIGHT = 200;
 constexpr int MAX_SIDE = 16384;
 constexpr int MAX_DISPLAY = 63;
 
@@ -40,6 +42,7 @@ constexpr KeyInfo KEYS[] = {
      "# borders; nearest: every pixel to its nearest, to fill the window."},
     {"aspect", "4:3 shows the picture as a VGA monitor did; square gives every pixel a square."},
     {"display", "The display the window opens on, 0 the first (the port remembers it)."},
+    {"window_position", "Where the window opens: auto (in the middle), or X,Y (where it was; the port remembers it)."},
     {"vsync", "Wait for the monitor's refresh when presenting (yes or no); the game keeps its own time."},
     {"pause_when_left", "Stop the game while its window is left or minimised (yes or no)."},
     {"latency",
@@ -47,7 +50,31 @@ constexpr KeyInfo KEYS[] = {
      "# original: a retrace later, as the game always showed it."},
     {"music_volume", "Music volume, 0 to 100."},
     {"effects_volume", "Sound effects volume, 0 to 100."},
+    {"screenshot_dir",
+     "The folder Print Screen and F12 save screenshots into (~/ for the home folder); empty for the\n"
+     "# pictures folder ($XDG_PICTURES_DIR)."},
 };
+
+// What a new file says about the sections it leaves to the player.
+constexpr const char* REMAPPING_COMMENT =
+    "\n"
+    "# Keys and pads can be remapped in two sections at the end of this file (see quorblex --help):\n"
+    "# [keys] gives a game key from the keyboard's keys, by SDL's names of their places, and [pad]\n"
+    "# from a pad's buttons (a b x y back guide start leftshoulder rightshoulder leftstick rightstick\n"
+    "# dpup dpdown dpleft dpright lefttrigger righttrigger ...); what is not named stays as it was.\n"
+    "#\n"
+    "# [keys]\n"
+    "# up = W\n"
+    "# left = A\n"
+    "# down = S\n"
+    "# right = D\n"
+    "# eyes = Space, Left Ctrl\n"
+    "#\n"
+    "# [pad]\n"
+    "# eyes = a\n"
+    "# dash = x, righttrigger\n"
+    "# shift = leftshoulder\n"
+    "# stick = left\n";
 
 std::string trim(std::string_view s) {
   std::size_t a = 0, b = s.size();
@@ -62,13 +89,7 @@ bool knownKey(const std::string& key) {
   return false;
 }
 
-bool readNumber(const std::string& text, int low, int high, int& out) {
-  int v = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (error != std::errc() || end != text.data() + text.size() || v < low || v > high) return false;
-  out = v;
-  return true;
-}
+bool readNumber(const std::string& text, int low, int high, int& out) { return parseDecimal(text, out, low, high); }
 
 bool readYesNo(const std::string& text, bool& out) {
   if (text == "yes" || text == "on" || text == "true" || text == "1") return out = true, true;
@@ -90,10 +111,13 @@ std::string valueText(const PortSettings& s, const std::string& key) {
   if (key == "scaling") return s.scaling;
   if (key == "aspect") return s.aspect;
   if (key == "display") return std::to_string(s.display);
+  if (key == "window_position")
+    return s.placed ? std::to_string(s.windowX) + "," + std::to_string(s.windowY) : std::string("auto");
   if (key == "vsync") return yesNo(s.vsync);
   if (key == "pause_when_left") return yesNo(s.pauseWhenLeft);
   if (key == "latency") return s.latency;
   if (key == "music_volume") return std::to_string(s.musicVolume);
+  if (key == "screenshot_dir") return s.screenshotDir;
   return std::to_string(s.effectsVolume);
 }
 
@@ -117,6 +141,7 @@ constexpr OptionKey OPTION_KEYS[] = {
     {"latency", "latency", nullptr},
     {"music-volume", "music_volume", nullptr},
     {"effects-volume", "effects_volume", nullptr},
+    {"screenshot-dir", "screenshot_dir", nullptr},
 };
 
 }  // namespace
@@ -135,8 +160,8 @@ std::string PortConfig::set(const std::string& key, const std::string& value, bo
       s.scale = s.width = s.height = 0;
     } else if (x == std::string::npos && readNumber(value, 1, MAX_SCALE, scale)) {
       s.scale = scale, s.width = s.height = 0;
-    } else if (x != std::string::npos && readNumber(value.substr(0, x), 320, MAX_SIDE, w) &&
-               readNumber(value.substr(x + 1), 200, MAX_SIDE, h)) {
+    } else if (x != std::string::npos && readNumber(value.substr(0, x), MIN_WIDTH, MAX_SIDE, w) &&
+               readNumber(value.substr(x + 1), MIN_HEIGHT, MAX_SIDE, h)) {
       s.scale = 0, s.width = w, s.height = h;
     } else {
       ok = false;
@@ -149,6 +174,18 @@ std::string PortConfig::set(const std::string& key, const std::string& value, bo
     ok = value == "4:3" || value == "square";
     if (ok) s.aspect = value;
     takes = "4:3 or square";
+  } else if (key == "window_position") {
+    const std::size_t comma = value.find(',');
+    int x = 0, y = 0;
+    takes = "auto or X,Y";
+    if (value == "auto") {
+      s.placed = false;
+    } else if (comma != std::string::npos && readNumber(value.substr(0, comma), -MAX_SIDE, MAX_SIDE, x) &&
+               readNumber(value.substr(comma + 1), -MAX_SIDE, MAX_SIDE, y)) {
+      s.placed = true, s.windowX = x, s.windowY = y;
+    } else {
+      ok = false;
+    }
   } else if (key == "display") {
     ok = readNumber(value, 0, MAX_DISPLAY, s.display), takes = "a number 0.." + std::to_string(MAX_DISPLAY);
   } else if (key == "vsync") {
@@ -163,10 +200,12 @@ std::string PortConfig::set(const std::string& key, const std::string& value, bo
     ok = readNumber(value, 0, 100, s.musicVolume), takes = "0..100";
   } else if (key == "effects_volume") {
     ok = readNumber(value, 0, 100, s.effectsVolume), takes = "0..100";
+  } else if (key == "screenshot_dir") {
+    s.screenshotDir = value;
   } else {
     return "";  // a key of someone else's: kept, not read
   }
-  if (!ok) return key + " takes " + takes + ", not \"" + value + "\"";
+  if (!ok) return key + " takes " + takes + ", not \"" + printable(value) + "\"";
   if (fromOption) overridden_.push_back(key);
   return "";
 }
@@ -175,43 +214,58 @@ std::string PortConfig::load(const std::string& path) {
   path_ = path;
   settings_ = PortSettings();
   lines_.clear();
+  bindings_.clear();
   original_.clear();
   readable_ = false;
   if (path.empty()) return "";
   auto broken = [&](const std::string& why) {
     settings_ = PortSettings();
     lines_.clear();
+    bindings_.clear();
     readable_ = false;
     return "quorblex: " + why + "; the port's settings are the defaults this time";
   };
-  struct stat info {};
-  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return broken(path + " is not a file");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (errno == ENOENT) {
+  // The size is checked before anything is read, and a named pipe never
+  // holds the start up.
+  std::vector<char> bytes;
+  if (const int err = readRegularFile(path, bytes, MAX_FILE)) {
+    if (err == ENOENT) {
       readable_ = true;  // none yet: written at the end of the run
       return "";
     }
-    return broken("cannot read " + path + ": " + std::strerror(errno));
+    if (err == EISDIR || err == EINVAL) return broken(printable(path) + " is not a file");
+    if (err == EFBIG) return broken(printable(path) + " is too large to be the port's settings");
+    return broken("cannot read " + printable(path) + ": " + std::strerror(err));
   }
-  std::ostringstream all;
-  all << in.rdbuf();
-  if (in.bad()) return broken("cannot read " + path);
-  original_ = all.str();
-  if (original_.size() > MAX_FILE) return broken(path + " is too large to be the port's settings");
+  original_.assign(bytes.begin(), bytes.end());
   std::istringstream text(original_);
   std::string raw;
+  // The section the line is in (from the first header on, every line is
+  // in one, even one of an empty name).
+  std::string section;
+  bool inSection = false;
   for (int number = 1; std::getline(text, raw); ++number) {
     Line line{raw, ""};
     const std::string body = trim(raw);
-    if (!body.empty() && body[0] != '#' && body[0] != ';') {
+    if (!body.empty() && body[0] == '[' && body.back() == ']') {
+      section = trim(std::string_view(body).substr(1, body.size() - 2));
+      inSection = true;
+      line.sectionStart = true;
+    } else if (inSection) {
+      // A section's line is the window's to read; one of a section the
+      // port does not know is kept, not read.
+      const std::size_t equals = body.find('=');
+      if ((section == "keys" || section == "pad") && !body.empty() && body[0] != '#' && body[0] != ';')
+        bindings_.push_back({section, number, trim(std::string_view(body).substr(0, equals)),
+                             equals == std::string::npos ? "" : trim(std::string_view(body).substr(equals + 1))});
+    } else if (!body.empty() && body[0] != '#' && body[0] != ';') {
       const std::size_t equals = body.find('=');
       if (equals == std::string::npos || body.find('\0') != std::string::npos)
-        return broken(path + ":" + std::to_string(number) + ": not \"key = value\"");
+        return broken(printable(path) + ":" + std::to_string(number) + ": not \"key = value\"");
       line.key = trim(std::string_view(body).substr(0, equals));
-      if (line.key.empty()) return broken(path + ":" + std::to_string(number) + ": a value without a key");
+      if (line.key.empty()) return broken(printable(path) + ":" + std::to_string(number) + ": a value without a key");
       const std::string why = set(line.key, trim(std::string_view(body).substr(equals + 1)), false);
-      if (!why.empty()) return broken(path + ":" + std::to_string(number) + ": " + why);
+      if (!why.empty()) return broken(printable(path) + ":" + std::to_string(number) + ": " + printable(why));
     }
     lines_.push_back(std::move(line));
   }
@@ -238,11 +292,19 @@ bool PortConfig::overridden(const std::string& key) const {
 void PortConfig::remember(bool fullScreen, int width, int height, int display) {
   if (!overridden("full_screen")) settings_.fullScreen = fullScreen;
   if (!overridden("window_size") && width > 0 && height > 0) {
+    // Only a size the file takes back is written.
     settings_.scale = 0;
-    settings_.width = width;
-    settings_.height = height;
+    settings_.width = std::clamp(width, MIN_WIDTH, MAX_SIDE);
+    settings_.height = std::clamp(height, MIN_HEIGHT, MAX_SIDE);
   }
-  if (!overridden("display") && display >= 0) settings_.display = display;
+  if (!overridden("display") && display >= 0) settings_.display = std::min(display, MAX_DISPLAY);
+}
+
+void PortConfig::rememberPosition(int x, int y) {
+  // Kept to what the file takes back.
+  settings_.placed = true;
+  settings_.windowX = std::clamp(x, -MAX_SIDE, MAX_SIDE);
+  settings_.windowY = std::clamp(y, -MAX_SIDE, MAX_SIDE);
 }
 
 std::string PortConfig::text() const {
@@ -265,7 +327,13 @@ std::string PortConfig::text() const {
     out +=
         "# The settings of the port around the game (the game keeps its own in drive C).\n"
         "# One \"key = value\" a line; lines starting with # are comments.\n";
-  for (const Line& line : lines_) {
+  // The keys the file lacks go before its first section, where they are
+  // still the port's.
+  std::size_t firstSection = lines_.size();
+  for (std::size_t i = 0; i < lines_.size() && firstSection == lines_.size(); ++i)
+    if (lines_[i].sectionStart) firstSection = i;
+  for (std::size_t i = 0; i < firstSection; ++i) {
+    const Line& line = lines_[i];
     if (line.key.empty() || !knownKey(line.key)) {
       out += line.raw + "\n";
       continue;
@@ -273,12 +341,17 @@ std::string PortConfig::text() const {
     out += line.key + " = " + valueOf(line.key) + "\n";
     written.push_back(line.key);
   }
+  bool added = false;
   for (const KeyInfo& k : KEYS) {
     bool there = false;
     for (const std::string& w : written) there = there || w == k.key;
     if (there) continue;
     out += std::string("\n# ") + k.comment + "\n" + k.key + " = " + valueOf(k.key) + "\n";
+    added = true;
   }
+  if (lines_.empty()) out += REMAPPING_COMMENT;
+  if (added && firstSection < lines_.size()) out += "\n";
+  for (std::size_t i = firstSection; i < lines_.size(); ++i) out += lines_[i].raw + "\n";
   return out;
 }
 
@@ -289,41 +362,49 @@ bool PortConfig::save() const {
   return writeFileWhole(path_, t);
 }
 
+std::string absoluteFolder(const std::string& text) {
+  if (text.empty() || text[0] == '/') return text;
+  if (text == "~" || text.rfind("~/", 0) == 0) return homeFolder() + text.substr(1);
+  char here[4096];
+  if (!::getcwd(here, sizeof here)) return "";
+  return std::string(here) + "/" + text;
+}
+
 std::string PortConfig::defaultPath() {
   return xdgBaseFolder("XDG_CONFIG_HOME", ".config") + "/quorblex/quorblex.conf";
 }
 
 bool writeFileWhole(const std::string& path, const std::string& text) {
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, std::max<std::size_t>(slash, 1));
+  // A link at path (a dotfile manager's) is written through: its target is
+  // replaced, and the link stays.
+  std::string target;
+  if (!followOwnLinks(path, target)) return false;
+  const std::size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : target.substr(0, std::max<std::size_t>(slash, 1));
   if (!makeHostFolders(folder)) return false;
-  // The same temporary files as the game's own saves: a unique name,
-  // created exclusively and never through a link; leftovers of a stopped
-  // run go first.
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  // One writer at a time, as the game's own saves: the same folder lock and
+  // the same temporary files (a unique name, created exclusively and never
+  // through a link; only stale leftovers are removed).
+  struct Locked {
+    const std::string& folder;
+    bool held = lockFolder(folder);
+    ~Locked() { unlockFolder(folder); }
+  } locked{folder};
+  if (!locked.held) return false;
+  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
   std::string temp;
   int fd = -1;
   if (createTemporaryFile(folder, name + ".new~", O_WRONLY, fd, temp) != 0) return false;
-  bool ok = true;
-  for (std::size_t done = 0; ok && done < text.size();) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<std::size_t>(n);
-  }
+  bool ok = writeWhole(fd, text.data(), text.size()) == 0;
   ok = ok && ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
-  ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
+  ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
   if (!ok) {
     ::unlink(temp.c_str());
     return false;
   }
   // The rename itself reaches the disk with the folder.
-  if (int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return true;
+  return syncFolder(folder) == 0;
 }
 
 }  // namespace host

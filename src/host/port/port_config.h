@@ -7,11 +7,15 @@
 // the keys the port remembers; it is written whole or not at all. A file
 // that cannot be read, or holds a line or value the port does not take, is
 // reported in one line: the defaults are used and the file is left as it is.
+// The [keys] and [pad] sections remap the keyboard and the pads (see
+// game_keys.h); their lines are kept as they are and read by the window.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "host/port/game_keys.h"
 
 namespace host {
 
@@ -29,6 +33,13 @@ struct PortSettings {
   std::string latency = "low";  // low: each picture shown once made; original: a retrace later
   int musicVolume = 100;        // percent
   int effectsVolume = 100;
+  // Where screenshots go, as written (see absoluteFolder); empty for the
+  // pictures folder.
+  std::string screenshotDir;
+  // Where the window was last (its top left corner on the desktop), when
+  // it was a window; put back when it still fits on the display.
+  bool placed = false;
+  int windowX = 0, windowY = 0;
 };
 
 class PortConfig {
@@ -43,8 +54,12 @@ class PortConfig {
   std::string set(const std::string& key, const std::string& value, bool fromOption);
 
   const PortSettings& settings() const { return settings_; }
+  // The lines of the [keys] and [pad] sections, in the file's order.
+  const std::vector<KeyBinding>& bindings() const { return bindings_; }
+  const std::string& path() const { return path_; }
   // What the port remembers between runs: full screen, window size, display.
   void remember(bool fullScreen, int width, int height, int display);
+  void rememberPosition(int x, int y);
   // Writes the file when it read well (or was missing) and its text would
   // change; false when the write failed.
   bool save() const;
@@ -58,7 +73,8 @@ class PortConfig {
  private:
   struct Line {
     std::string raw;  // as it stood, or as rewritten
-    std::string key;  // empty for comments and blank lines
+    std::string key;  // empty for comments, blank lines and sections' lines
+    bool sectionStart = false;
   };
   void put(const std::string& key, const std::string& value);
   bool overridden(const std::string& key) const;
@@ -69,7 +85,13 @@ class PortConfig {
   std::vector<Line> lines_;
   std::vector<std::string> overridden_;
   PortSettings settings_;
+  std::vector<KeyBinding> bindings_;
 };
+
+// A folder as a player writes it: ~/ for the home folder, a relative one
+// from the current folder; empty stays empty (and so does a relative one
+// when the current folder is not known).
+std::string absoluteFolder(const std::string& text);
 
 // Writes text to path whole or not at all: a temporary file in the same
 // folder, created exclusively and never through a link, flushed to the disk,

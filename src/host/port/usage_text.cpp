@@ -5,9 +5,29 @@
 // The layout is what the man page maker reads: a heading ends in ":" at the
 // start of a line; an entry starts with two spaces, its term, at least two
 // spaces and its text; deeper lines go on with the entry before them.
+#include "host/files/data_folder.h"
+#include "host/port/game_keys.h"
 #include "host/port/host_options.h"
 
 namespace host {
+
+namespace {
+
+// The game keys' names, wrapped to the usage's width.
+std::string wrappedGameKeys() {
+  std::string out, line;
+  for (const GameKey& k : gameKeys()) {
+    const std::string word = std::string(k.name) + (&k == &gameKeys().back() ? "" : ",");
+    if (!line.empty() && line.size() + 1 + word.size() > 66) {
+      out += line + "\n              ";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  return out + line + "\n";
+}
+
+}  // namespace
 
 std::string usageDetails() {
   return std::string(
@@ -23,7 +43,8 @@ std::string usageDetails() {
              "  F3          speed menu: 1 normal, 2 fast, 3 turbo\n"
              "  Esc         quit? y/n\n"
              "  Alt+Enter   full screen and back\n"
-             "  Print Screen  a screenshot of the picture\n"
+             "  Print Screen, F12  a screenshot of the picture\n"
+             "  Pause       pause the game and go on (so does the pad's Guide button)\n"
              "  A game pad: d-pad or left stick to walk, A Space, B Enter, X Tab, Y F1,\n"
              "              Start Esc, Back F2, right shoulder F3; left shoulder with\n"
              "              A or B answers y or n, with the d-pad 0, 1, 2, 3\n"
@@ -31,27 +52,47 @@ std::string usageDetails() {
              "Files:\n"
              "  quorblex.pic, quorblex.w3, quorblex.w4, quorblex.w5, quorblex.mod\n"
              "              the art, the word lists and the tune: read from the current\n"
-             "              folder, else from the folder QUORBLEX_DATA names, else from\n"
-             "              the installed data folder (") +
-         QUORBLEX_INSTALL_DATA_DIR +
-         ")\n"
+             "              folder, else from the folder --data or QUORBLEX_DATA names,\n"
+             "              else from the data folder beside the program\n"
+             "              (PREFIX/share/quorblex for PREFIX/bin/quorblex); this one\n"
+             "              reads them from ") +
+         dataFolder() +
+         "\n"
          "  DRIVE_C/zentrova/quorblex/quorblex.cfg\n"
          "              the settings (music or not); delete it to be asked again\n"
          "  DRIVE_C/zentrova/quorblex/quorblex.top\n"
          "              the high scores\n"
-         "  $XDG_STATE_HOME/quorblex/replays/DATE_TIME.replay\n"
+         "  $XDG_STATE_HOME/quorblex/replays/YYYY-MM-DDTHH-MM-SSZ-NN.replay\n"
          "              the recordings of the newest twenty runs in the window\n"
          "              (~/.local/state/quorblex/replays/)\n"
          "  $XDG_CONFIG_HOME/quorblex/quorblex.conf\n"
          "              the port's settings: window, scaling, pause, volumes\n"
          "              (~/.config/quorblex/quorblex.conf)\n"
+         "  $XDG_CONFIG_HOME/quorblex/gamecontrollerdb.txt\n"
+         "              SDL's mappings of pads it does not know, one line a pad, as\n"
+         "              SDL's mapping tools write them (a pad that does nothing: add it)\n"
          "  $XDG_PICTURES_DIR/quorblex-DATE-TIME.png, ...-4x3.png\n"
-         "              screenshots (else the home folder)\n"
+         "              screenshots (else the home folder; --screenshot-dir or the\n"
+         "              setting screenshot_dir choose another)\n"
+         "  $XDG_RUNTIME_DIR/quorblex/replay-drive-c-XXXXXX\n"
+         "              a replay's copy of drive C while it plays (else in\n"
+         "              $XDG_STATE_HOME/quorblex/)\n"
+         "\n"
+         "Remapping (in the port's settings file; what is not named stays as it is):\n"
+         "  [keys]      then lines GAME_KEY = KEY, KEY...: the keys (by SDL's names of their\n"
+         "              places: W, Space, Left Ctrl, Keypad 8) that give the game key\n"
+         "  [pad]       then lines GAME_KEY = BUTTON, BUTTON...: a pad's buttons (a b x y\n"
+         "              back guide start leftshoulder rightshoulder leftstick rightstick\n"
+         "              dpup dpdown dpleft dpright lefttrigger righttrigger); yes, no and\n"
+         "              the answers while shift is held; shift = BUTTON; stick = left,\n"
+         "              right or none (the stick that walks)\n"
+         "  game keys   " +
+         wrappedGameKeys() +
          "\n"
          "Environment:\n"
          "  QUORBLEX_DRIVE_C  the folder that stands for drive C (DRIVE_C above), else\n"
          "              $XDG_DATA_HOME/quorblex/drive_c (~/.local/share/quorblex/drive_c)\n"
-         "  QUORBLEX_DATA  the folder of the data files\n"
+         "  QUORBLEX_DATA  the folder of the data files (--data=DIR comes first)\n"
          "  QUORBLEX_SEED  the seed of the random numbers, 0..4294967295 (else the clock)\n"
          "  QUORBLEX_MACHINE=virtual  the virtual machine (no window, a virtual clock)\n"
          "  QUORBLEX_KEYS=FILE  virtual machine: the key script\n"
@@ -69,13 +110,17 @@ std::string usageDetails() {
          "              error: 2 file not found, 3 path not found, 5 access denied,\n"
          "              100 a record not read whole (or a high-score table that is\n"
          "              there but cannot be opened), 101 data not written whole,\n"
-         "              203 out of memory\n"
-         "  130, 143    after SIGINT, after SIGTERM\n"
+         "              203 out of memory; 5 also when another game or user holds\n"
+         "              drive C's lock for more than 5 seconds\n"
+         "  129, 130, 143  after SIGHUP (the terminal closed), SIGINT, SIGTERM\n"
          "  250, 251    virtual machine: the script's end, or 600 s past its last event\n"
          "  244         --replay: the file was recorded by another version\n"
          "  245         --replay: the file is damaged\n"
          "  246         --replay: the file is truncated; replayed to where it stops\n"
-         "  247         --replay: out of step with the recording (or a key script's check)\n";
+         "  247         --replay: out of step with the recording (or a key script's check)\n"
+         "  248         --replay: the data files differ from the recorded run's\n"
+         "  249         --replay in the window: stopped by a key, the close button or a\n"
+         "              signal before its end\n";
 }
 
 }  // namespace host

@@ -57,13 +57,39 @@ int sharpFactor(int picture, int area) {
   return std::clamp((area + picture - 1) / picture, 1, 8);
 }
 
+void integerFactors(int windowW, int windowH, int pictureW, int pictureH, int& kx, int& ky) {
+  kx = ky = 1;
+  if (pictureW <= 0 || pictureH <= 0) return;
+  // How far a shape is from 4:3: the log of the ratio of the two, so that
+  // too wide and too tall by the same factor weigh the same.
+  auto error = [&](int x, int y) {
+    return std::abs(std::log(static_cast<double>(pictureW) * x * 3 / (static_cast<double>(pictureH) * y * 4)));
+  };
+  // The most rows that fit, with the factor across nearest to 4:3 for them
+  // (the one below or above the exact one) that fits too.
+  for (int y = windowH / pictureH; y >= 1; --y) {
+    const int below = static_cast<int>(static_cast<int64_t>(pictureH) * y * 4 / (static_cast<int64_t>(pictureW) * 3));
+    int best = 0;
+    for (int x : {below, below + 1})
+      if (x >= 1 && x * pictureW <= windowW && (best == 0 || error(x, y) < error(best, y))) best = x;
+    if (best > 0) {
+      kx = best;
+      ky = y;
+      return;
+    }
+  }
+}
+
 PictureRect pictureArea(int windowW, int windowH, int pictureW, int pictureH, Scaling scaling, Aspect aspect) {
   PictureRect box = letterBox(windowW, windowH, pictureW, pictureH, aspect);
   // A letter-box smaller than the picture itself (the text screen in a
   // small window) takes the picture shrunk to it, nearest neighbour.
   if (scaling != Scaling::INTEGER || pictureW <= 0 || pictureH <= 0 || box.w < pictureW || box.h < pictureH) return box;
   int kx = box.w / pictureW, ky = box.h / pictureH;
-  if (aspect == Aspect::SQUARE) kx = ky = std::min(kx, ky);
+  if (aspect == Aspect::SQUARE)
+    kx = ky = std::min(kx, ky);
+  else
+    integerFactors(std::max(windowW, 1), std::max(windowH, 1), pictureW, pictureH, kx, ky);
   PictureRect r{0, 0, pictureW * kx, pictureH * ky};
   r.x = (std::max(windowW, 1) - r.w) / 2;
   r.y = (std::max(windowH, 1) - r.h) / 2;

@@ -40,10 +40,17 @@ PictureRect letterBox(int windowW, int windowH, int pictureW, int pictureH, Aspe
 // reaches it, at most 8.
 int sharpFactor(int picture, int area);
 
+// The whole-number factors across and down that draw a picture at about
+// 4:3 within a window of that many pixels: the most rows that fit, with the
+// factor across nearest to 4:3 for them that fits too. 320 x 200 is 5 by 6
+// where that fits, else 4 by 5, 3 by 4, 3 by 3 (nearer than 2 by 3), ...
+void integerFactors(int windowW, int windowH, int pictureW, int pictureH, int& kx, int& ky);
+
 // Where the picture is drawn in the window: the letter-box, or for integer
-// scaling the largest whole-number multiple of the picture on each axis that
-// fits in it (one factor for both with square pixels), centred; a letter-box
-// smaller than the picture is filled by it shrunk. Always inside the window.
+// scaling the picture enlarged by integerFactors() (one factor for both,
+// the largest that fits the letter-box, with square pixels), centred; a
+// letter-box smaller than the picture is filled by it shrunk. Always inside
+// the window.
 PictureRect pictureArea(int windowW, int windowH, int pictureW, int pictureH, Scaling scaling, Aspect aspect);
 
 // The screen pixel (0..319, 0..199) under window pixel (x, y) when the picture

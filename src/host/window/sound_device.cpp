@@ -71,7 +71,7 @@ bool openOutput(Device& d) {
 }
 
 // Without a sound server, finding out that there is no device takes about
-// 100 ms, which the first picture should not wait for. Until the device is
+// 100 ms, which the first image should not wait for. Until the device is
 // there, changes are applied as they come (nobody hears them yet); from
 // then on they are stamped with its latency, as always. SDL's audio stays
 // started without a device, so that one plugged in later is taken.
@@ -94,7 +94,8 @@ Device& settledDevice() {
 }  // namespace
 
 void open() {
-  if (audio::open(true)) device().opener = std::thread(openDevice);
+  Device& d = settledDevice();
+  if (audio::open(true)) d.opener = std::thread(openDevice);
 }
 
 void lost(uint32_t id) {

@@ -71,8 +71,24 @@ WindowKeys::Action WindowKeys::keyDown(const SDL_Keysym& key) {
 
   // The BIOS never put Print Screen into the keyboard buffer, so the port
   // takes it for its screenshots (by its place, or by the key the layout
-  // names so).
-  if (key.scancode == SDL_SCANCODE_PRINTSCREEN || key.sym == SDLK_PRINTSCREEN) return Action::SCREENSHOT;
+  // names so). Desktops take Print Screen for their own tool, so F12, which
+  // the game has no use for, takes one too.
+  if (key.scancode == SDL_SCANCODE_PRINTSCREEN || key.sym == SDLK_PRINTSCREEN || key.scancode == SDL_SCANCODE_F12)
+    return Action::SCREENSHOT;
+
+  const bool altEnter =
+      (key.mod & KMOD_ALT) && (key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER);
+  for (const auto& [scancode, index] : map_) {
+    if (scancode != key.scancode || altEnter) continue;
+    if (index == GAME_KEY_PAUSE) return Action::PAUSE;
+    const GameKey& g = gameKeys()[static_cast<std::size_t>(index)];
+    if (g.ascii) {
+      ordinary(g.ascii);
+    } else {
+      extended(g.scan);
+    }
+    return Action::NONE;
+  }
 
   switch (key.scancode) {
     case SDL_SCANCODE_RETURN:
@@ -92,8 +108,10 @@ WindowKeys::Action WindowKeys::keyDown(const SDL_Keysym& key) {
       return Action::NONE;
     case SDL_SCANCODE_PAUSE:
       // Ctrl+Break puts an empty key (0, then 0) into the buffer, as the
-      // BIOS did; it never ends the program.
-      if (ctrl) extended(0);
+      // BIOS did; it never ends the program. Pause alone held the PC in
+      // place, as it holds the game here.
+      if (!ctrl) return Action::PAUSE;
+      extended(0);
       return Action::NONE;
     default: break;
   }

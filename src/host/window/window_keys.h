@@ -10,15 +10,21 @@
 #include <cstdint>
 #include <functional>
 
+#include "host/window/pad_map.h"
+
 namespace host {
 
 class WindowKeys {
  public:
   using Sink = std::function<void(uint8_t ascii, uint8_t scan)>;
 
-  enum class Action { NONE, TOGGLE_FULL_SCREEN, SCREENSHOT };
+  enum class Action { NONE, TOGGLE_FULL_SCREEN, SCREENSHOT, PAUSE };
 
   explicit WindowKeys(Sink sink) : sink_(std::move(sink)) {}
+
+  // Keys that give a game key of the port's settings, before their usual
+  // codes (Alt+Enter, Print Screen and F12 stay the port's).
+  void setMap(KeyMap map) { map_ = std::move(map); }
 
   Action keyDown(const SDL_Keysym& key);
   void text(const char* utf8);
@@ -28,6 +34,7 @@ class WindowKeys {
   void extended(uint8_t scan) { sink_(0, scan); }
 
   Sink sink_;
+  KeyMap map_;
   // The last key event gave its code itself, so the text it makes is not
   // a key of its own.
   bool textTaken_ = false;

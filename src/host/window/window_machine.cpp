@@ -14,7 +14,8 @@
 // machine; the same input so gives the same game on either machine. A game
 // pad's buttons come the same way, as the keys they stand for. While the
 // window is left or minimised the game stands (unless the port's settings
-// say otherwise): see stayPaused().
+// say otherwise), and so it does from a press of Pause (or the pad's Guide
+// button) to the next: see stayPaused().
 #include "host/window/window_machine.h"
 
 #include <SDL.h>
@@ -26,14 +27,17 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "host/audio/audio_stream.h"
+#include "host/files/stop_signals.h"
 #include "host/input/event_queue.h"
 #include "host/pc/host.h"
 #include "host/pc/machine.h"
 #include "host/port/port_config.h"
 #include "host/replay/replay_session.h"
 #include "host/window/desktop_session.h"
+#include "host/window/error_dialog.h"
 #include "host/window/gamepad.h"
 #include "host/window/screenshot.h"
 #include "host/window/sound_device.h"
@@ -75,25 +79,16 @@ std::atomic<Nanos> realOffset{0};
 
 Nanos realGameTime() { return realNow() - realOffset.load(std::memory_order_relaxed); }
 
-volatile std::sig_atomic_t caughtSignal = 0;
-
-extern "C" void onSignal(int number) { caughtSignal = number; }
-
 class WindowMachine : public Machine {
  public:
   WindowMachine()
       : keys_([this](uint8_t ascii, uint8_t scan) { keyTaken(ascii, scan); }),
-        pads_([this](uint8_t ascii, uint8_t scan) { keyTaken(ascii, scan); }) {
+        pads_([this](uint8_t ascii, uint8_t scan) { keyTaken(ascii, scan); }, [this] { togglePause(); }) {
     realNow();
-    // SIGINT and SIGTERM switch the machine off; the handler only notes
-    // the signal, and the next retrace start ends the program.
+    // SIGINT, SIGTERM and SIGHUP switch the machine off (stop_signals.h);
+    // the next retrace start ends the program, not SDL.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    struct sigaction action {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    catchStopSignals();
 
     quietLibraryLogs();
     readPortSettings();
@@ -102,7 +97,7 @@ class WindowMachine : public Machine {
     if (started && onlyHeadlessVideo()) refuse(noDisplayMessage());
     const ViewSettings view = started ? viewSettingsFor(config_.settings()) : ViewSettings{};
     if (!started || !view_.open("Quorblexia", view))
-      refuse((std::string("quorblex: cannot open a window: ") + SDL_GetError()).c_str());
+      refuse((std::string("quorblex: cannot open a window: ") + SDL_GetError()).c_str(), started);
     openedW_ = view.width;
     openedH_ = view.height;
     if (const char* script = std::getenv("QUORBLEX_TEST_PAD"); script && *script) {
@@ -124,8 +119,8 @@ class WindowMachine : public Machine {
   }
 
   Nanos now() override { return clock_.now(); }
-  void waitUntil(Nanos t) override { advance(clock_.waitTarget(t)); }
-  void idle() override { advance(clock_.idleTarget()); }
+  void waitUntil(Nanos t) override { advance(clock_.waitTarget(t), true); }
+  void idle() override { advance(clock_.idleTarget(), false); }
   void takeInput() override { meetReachedRetrace(); }
   // The frame's copy is done: with the low latency its picture is shown
   // now, a retrace before real time meets the start the clock has reached.
@@ -154,6 +149,11 @@ class WindowMachine : public Machine {
     }
   }
 
+  void runtimeErrorStopped(const std::string& line, const std::string& detail) override {
+    if (!detail.empty()) std::fprintf(stderr, "quorblex: %s\n", detail.c_str());
+    stoppedBecause_ = "The game stopped: " + line + (detail.empty() ? "" : "\n\n" + detail);
+  }
+
   void finish(int status) override {
     (void)status;
     // The run's time ends here; closing the window and the sound device
@@ -163,10 +163,18 @@ class WindowMachine : public Machine {
     const bool resized = view_.windowWidth() != openedW_ || view_.windowHeight() != openedH_;
     config_.remember(view_.fullScreen(), resized ? view_.windowWidth() : 0, resized ? view_.windowHeight() : 0,
                      view_.display());
-    if (!config_.save())
+    if (int x = 0, y = 0; view_.windowPosition(x, y)) config_.rememberPosition(x, y);
+    // A replay's window is no run of the player's: the real settings stay.
+    if (!replaying() && !config_.save())
       std::fprintf(stderr, "quorblex: cannot write the port's settings to %s\n", PortConfig::defaultPath().c_str());
     sound_device::close(clock_.now());
     view_.close();
+    // A program started from a menu has no terminal to say why it stopped.
+    // While the dialog waits, a signal still ends the program at once.
+    if (!stoppedBecause_.empty()) {
+      for (int number : {SIGINT, SIGTERM, SIGHUP}) std::signal(number, SIG_DFL);
+      showErrorDialog(stoppedBecause_);
+    }
     SDL_Quit();
     if (statsPath_) stats_.write(statsPath_, ranFor, sound_device::timesOpened());
   }
@@ -182,33 +190,52 @@ class WindowMachine : public Machine {
     }
     pauseWhenLeft_ = config_.settings().pauseWhenLeft;
     lowLatency_ = config_.settings().latency == "low";
+    // The keys and pad buttons the settings remap; a line that cannot be
+    // taken is said and its entry keeps the default.
+    std::vector<std::string> reports;
+    keys_.setMap(keyMapFrom(config_.bindings(), config_.path(), reports));
+    pads_.setMap(padMapFrom(config_.bindings(), config_.path(), reports));
+    for (const std::string& line : reports) std::fprintf(stderr, "%s\n", line.c_str());
   }
 
-  [[noreturn]] static void refuse(const char* line) {
+  // SDL's mappings of pads it does not know, beside the port's settings.
+  static std::string padMappingFile() {
+    const std::string settings = PortConfig::defaultPath();
+    return settings.substr(0, settings.rfind('/') + 1) + "gamecontrollerdb.txt";
+  }
+
+  // Ends the run before it began; with video, the player sees why in a
+  // dialog too.
+  [[noreturn]] static void refuse(const char* line, bool dialog = false) {
     std::fprintf(stderr, "%s\n", line);
+    if (dialog) showErrorDialog(line);
     SDL_Quit();
+    discardReplayCopy();
     std::fflush(stdout);
     std::_Exit(1);
   }
 
   // Moves the game clock to t, meeting real time at each retrace start on
   // the way and handing over the input that waits for it. A picture that
-  // changed is shown at the first poll or wait after the change.
+  // changed is shown at the first wait after the change, or at the retrace
+  // start a run of key tests reaches: never at a key test, which may come
+  // in the middle of a drawing (the help viewer takes its pointer off the
+  // screen, tests for a key, and puts it back before its retrace wait), so
+  // the picture shown for a retrace is the one the game left at its start,
+  // as the virtual machine's snap of that retrace shows it.
   //
   // With the low latency (the default) a wait that ends at a retrace start
   // returns there at once: the game clock passes it, and real time meets it
   // at the next call that waits, tests for a key or reads the mouse. A frame
   // of play copies its page right after that wait and says so
   // (pictureReady), and that picture is shown at once; other pictures wait
-  // for the next wait as always, since a key test may come in the middle of
-  // a drawing (the help viewer takes its pointer off the screen around its
-  // key test). Input still reaches the game at that retrace start, before
-  // it can look for any, so it plays exactly as with --latency=original,
-  // where every retrace start is met before it passes; the frames of play
-  // only come a retrace sooner.
-  void advance(Nanos t) {
+  // for the next wait as always. Input still reaches the game at that
+  // retrace start, before it can look for any, so it plays exactly as with
+  // --latency=original, where every retrace start is met before it passes;
+  // the frames of play only come a retrace sooner.
+  void advance(Nanos t, bool waiting) {
     meetReachedRetrace();
-    if (!offered_) {
+    if (waiting && !offered_) {
       offered_ = true;
       offerPicture();
     }
@@ -232,16 +259,17 @@ class WindowMachine : public Machine {
         });
   }
 
-  // Real time meets the retrace start the clock was left standing at, the
-  // picture made since shown first; the input the window gave for it takes
-  // effect, and the clock goes on from there.
+  // Real time meets the retrace start the clock was left standing at (it is
+  // met at a key test or a mouse call, which may come mid-drawing, so it
+  // shows nothing); the input the window gave for it takes effect, and the
+  // clock goes on from there.
   void meetReachedRetrace() {
     if (!reachedUnmet_) return;
-    reachedUnmet_ = false;
     clock_.advanceTo(
         clock_.now(),
         [this](int64_t n) {
-          meet(retraceStart(n), false);
+          meet(retraceStart(n), false);  // an ending taken meanwhile is for the retrace after it
+          reachedUnmet_ = false;
           debt_ = 0;
         },
         [this](Nanos until) { deliver(until); },
@@ -253,10 +281,13 @@ class WindowMachine : public Machine {
   // The input due by until takes effect.
   void deliver(Nanos until) {
     events_.applyDue(clock_, until, [this](const ScriptEvent& e) {
-      if (!applyInput(e))
+      if (applyInput(e)) {
+        if (e.kind == ScriptEvent::KEY) stats_.keyDelivered(e.ascii, e.scan);
+      } else if (e.kind == endingKind_) {
+        endRun(e.kind, e.retrace, endingStatus_);
+      } else {
         applyControl(e);
-      else if (e.kind == ScriptEvent::KEY)
-        stats_.keyDelivered(e.ascii, e.scan);
+      }
     });
   }
 
@@ -330,32 +361,51 @@ class WindowMachine : public Machine {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event);
     pads_.tick(realNow());
-    if (caughtSignal) {
-      endedBy(ScriptEvent::END, clock_.nextRetrace());
-      hostExit(128 + caughtSignal);  // 130 for SIGINT, 143 for SIGTERM
-    }
+    if (const int number = caughtStopSignal(); number && !ending())
+      endAtNextRetrace(ScriptEvent::END, 128 + number, "a signal");  // 129 SIGHUP, 130 SIGINT, 143 SIGTERM
   }
 
-  [[noreturn]] void closeButton() {
-    endedBy(ScriptEvent::CLOSE, clock_.nextRetrace());
-    hostExit(0);
+  void closeButton() {
+    if (!ending()) endAtNextRetrace(ScriptEvent::CLOSE, 0, "the close button");
+  }
+
+  bool ending() const { return endingKind_ != ScriptEvent::KEY; }
+
+  // The close button and a signal switch the machine off at the next
+  // retrace start of the game clock, after the input queued for it: the one
+  // point a replay can name, where it ends the game in the same state and
+  // checks what it shows. Input taken meanwhile is not the game's. While a
+  // replay plays, they stop it at once.
+  void endAtNextRetrace(ScriptEvent::Kind how, int status, const char* by) {
+    if (replaying()) replayStopped(by, clock_.nextRetrace());
+    endingKind_ = how;
+    endingStatus_ = status;
+    updatePause();
+    ScriptEvent e;
+    e.kind = how;
+    // A retrace start the clock was left standing at has been passed by the
+    // game already: the next one to pass is the one after it.
+    e.retrace = clock_.nextRetrace() + (reachedUnmet_ ? 1 : 0);
+    events_.add(std::move(e));
   }
 
   // Input waits for the next retrace start of the game clock. While a
   // replay plays, the window's input is not the game's: a key ends it.
   void queueInput(ScriptEvent e) {
     if (replaying()) {
-      if (e.kind != ScriptEvent::KEY) return;
-      replayStopped();
-      hostExit(0);
+      if (e.kind == ScriptEvent::KEY) replayStopped("a key", clock_.nextRetrace());
+      return;
     }
+    if (ending()) return;
     e.retrace = clock_.nextRetrace();
     recordInput(e);
     events_.add(std::move(e));
   }
 
-  // A key from the keyboard or a pad, for the next retrace start.
+  // A key from the keyboard or a pad, for the next retrace start. Keys
+  // pressed while the game stands are not its.
   void keyTaken(uint8_t ascii, uint8_t scan) {
+    if (paused_) return;
     ScriptEvent e;
     e.kind = ScriptEvent::KEY;
     e.ascii = ascii;
@@ -368,13 +418,16 @@ class WindowMachine : public Machine {
     if (event.type == SDL_CONTROLLERDEVICEADDED) stats_.padPlugged();
     if (pads_.handle(event, realNow())) return;
     switch (event.type) {
-      case SDL_QUIT: closeButton();  // switched off
+      case SDL_QUIT: closeButton(); break;  // switched off
       case SDL_KEYDOWN: {
         const WindowKeys::Action action = keys_.keyDown(event.key.keysym);
         if (event.key.repeat) break;
         if (action == WindowKeys::Action::TOGGLE_FULL_SCREEN) view_.toggleFullScreen();
+        if (action == WindowKeys::Action::PAUSE) togglePause();
         if (action == WindowKeys::Action::SCREENSHOT) {
-          const Screenshot shot = saveScreenshot(picturesFolder(), screenshotStamp());
+          const std::string& chosen = config_.settings().screenshotDir;
+          const Screenshot shot =
+              saveScreenshot(chosen.empty() ? picturesFolder() : absoluteFolder(chosen), screenshotStamp());
           std::fprintf(shot.asIs.empty() ? stderr : stdout, "%s\n", shot.line.c_str());
           std::fflush(shot.asIs.empty() ? stderr : stdout);
         }
@@ -390,6 +443,7 @@ class WindowMachine : public Machine {
       case SDL_MOUSEMOTION:
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
+        if (paused_) break;
         int x = 0, y = 0;
         uint32_t buttons = SDL_GetMouseState(&x, &y);
         ScriptEvent e;
@@ -401,10 +455,11 @@ class WindowMachine : public Machine {
       }
       case SDL_WINDOWEVENT:
         switch (event.window.event) {
-          case SDL_WINDOWEVENT_CLOSE: closeButton();
+          case SDL_WINDOWEVENT_CLOSE: closeButton(); break;
           case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
           case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
           case SDL_WINDOWEVENT_MINIMIZED: minimized_ = true; break;
+          case SDL_WINDOWEVENT_MOVED: view_.windowChanged(); break;
           case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_SIZE_CHANGED:
           case SDL_WINDOWEVENT_RESTORED:
@@ -415,10 +470,26 @@ class WindowMachine : public Machine {
             break;
           default: break;
         }
-        paused_ = pauseWhenLeft_ && (!focused_ || minimized_);
+        updatePause();
         break;
       default: break;
     }
+  }
+
+  void togglePause() {
+    pausedByKey_ = !pausedByKey_;
+    updatePause();
+  }
+
+  // The game stands while the player holds it or the window is left; the
+  // window shows it stands.
+  void updatePause() {
+    // A run that is ending never stands.
+    const bool paused = (pausedByKey_ || (pauseWhenLeft_ && (!focused_ || minimized_))) && !ending();
+    if (paused == paused_) return;
+    paused_ = paused;
+    view_.setPaused(paused);
+    exposed_ = true;
   }
 
   bool pictureWaiting() const { return exposed_ || view_.pictureChanged(); }
@@ -428,7 +499,7 @@ class WindowMachine : public Machine {
   void startPads() {
     if (padsStarted_) return;
     padsStarted_ = true;
-    pads_.start();
+    if (std::string why = pads_.start(padMappingFile()); !why.empty()) std::fprintf(stderr, "%s\n", why.c_str());
   }
 
   void present(Nanos real) {
@@ -462,9 +533,14 @@ class WindowMachine : public Machine {
   Nanos presentedAt_ = 0;
   bool focused_ = true, minimized_ = false;
   bool pauseWhenLeft_ = true;
+  bool pausedByKey_ = false;
   bool paused_ = false;
   Nanos nextPresent_ = 0;
   Nanos debt_ = 0, debtSince_ = 0;
+  std::string stoppedBecause_;  // a runtime error's message, for the dialog
+  // The end waiting for the next retrace start (KEY: none), and its status.
+  ScriptEvent::Kind endingKind_ = ScriptEvent::KEY;
+  int endingStatus_ = 0;
   const char* statsPath_ = nullptr;
   PacingStats stats_;
 };

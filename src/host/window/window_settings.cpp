@@ -19,7 +19,15 @@ void windowSizeFor(const PortSettings& s, int usableW, int usableH, int& width, 
     return;
   }
   const int roomW = std::max(usableW - DECORATION_W, baseW), roomH = std::max(usableH - DECORATION_H, baseH);
-  // The largest area of the picture's shape in the room, in whole steps of
+  if (s.scaling == "integer" && s.aspect != "square") {
+    // A window that holds the whole-number picture of about 4:3 whole.
+    int kx = 1, ky = 1;
+    integerFactors(roomW, roomH, 320, 200, kx, ky);
+    width = std::max(320 * kx, baseW);
+    height = std::max(200 * ky, baseH);
+    return;
+  }
+  // The largest area of the image's shape in the room, in whole steps of
   // the shape (4 x 3 or 8 x 5) so that it keeps it exactly.
   const int stepW = baseW / std::gcd(baseW, baseH), stepH = baseH / std::gcd(baseW, baseH);
   const int steps = std::min(roomW / stepW, roomH / stepH);
@@ -43,6 +51,11 @@ ViewSettings viewSettingsFor(const PortSettings& s) {
   SDL_Rect usable{0, 0, 1024, 768};
   if (SDL_GetDisplayUsableBounds(view.display, &usable) != 0) SDL_GetDisplayBounds(view.display, &usable);
   windowSizeFor(s, usable.w, usable.h, view.width, view.height);
+  // Where the window was, when it still fits on the display whole.
+  view.placed = s.placed && !s.fullScreen && s.windowX >= usable.x && s.windowY >= usable.y &&
+                s.windowX + view.width <= usable.x + usable.w && s.windowY + view.height <= usable.y + usable.h;
+  view.x = s.windowX;
+  view.y = s.windowY;
   return view;
 }
 
