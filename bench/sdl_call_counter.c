@@ -12,11 +12,22 @@
  *                       from a key press taken from SDL's event queue to the
  *                       end of the first present that began after it, for the
  *                       keys between the first and the second SIGUSR2
+ *   first_picture_ms X  from the launch to the end of the first present of a
+ *                       window surface holding a pixel that is not black
  * and at each SIGUSR2 appends to SDL_CALL_COUNTER_OUT.marks a line
  * "PRESENTS MONOTONIC_NS", so that a script can count the presents over a
- * stretch of the run.
+ * stretch of the run. From the first SIGUSR2 to the third it also keeps,
+ * for SDL_CALL_COUNTER_OUT.frames, one line per window-surface present:
+ * "REALTIME_NS BOX_HASH LIDS STRETCH", where BOX_HASH is a hash of where,
+ * in the box SDL_CALL_COUNTER_BOX ("X0 Y0 X1 Y1", edges included, in the
+ * 320 x 200 picture shown 4:3 in the window), the picture has one of the
+ * colours SDL_CALL_COUNTER_COLOURS ("RRGGBB,RRGGBB,..."), and LIDS is 1
+ * when the picture's row SDL_CALL_COUNTER_LIDS ("X0 X1 Y") is black all
+ * along, else 0, and STRETCH is 1 before the second SIGUSR2, 2 after it. A script tells from them when a key's effect
+ * first showed.
  */
 #define _GNU_SOURCE
+#include <SDL.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -36,6 +47,27 @@ static double keyWaiting[64];     /* keys taken, not yet shown */
 static int keysWaiting;
 static double keyLatencyMs, keyLatencyMostMs;
 static long long keysShown;
+
+static double firstPictureMs = -1;
+/* The presents of the measured stretch. */
+enum { MOST_FRAMES = 1 << 17 };
+static long long frameNs[MOST_FRAMES];
+static uint32_t frameBox[MOST_FRAMES];
+static uint8_t frameLids[MOST_FRAMES];
+static uint8_t frameStretch[MOST_FRAMES];
+static int frames;
+static int box[4] = {-1, -1, -1, -1}, lids[3] = {-1, -1, -1};
+enum { MOST_COLOURS = 16 };
+static uint32_t colours[MOST_COLOURS];    /* 0xRRGGBB */
+static uint32_t rawColours[MOST_COLOURS]; /* the same as the surface holds them */
+static int colourCount;
+static const SDL_PixelFormat* rawFormat;
+
+static long long realtimeNs(void) {
+  struct timespec t;
+  clock_gettime(CLOCK_REALTIME, &t);
+  return (long long)t.tv_sec * 1000000000LL + t.tv_nsec;
+}
 
 static double realtimeMs(void) {
   struct timespec t;
@@ -72,6 +104,16 @@ static void onMark(int sig) {
 }
 
 __attribute__((constructor)) static void loaded(void) {
+  const char* b = getenv("SDL_CALL_COUNTER_BOX");
+  if (b) sscanf(b, "%d %d %d %d", &box[0], &box[1], &box[2], &box[3]);
+  const char* l = getenv("SDL_CALL_COUNTER_LIDS");
+  if (l) sscanf(l, "%d %d %d", &lids[0], &lids[1], &lids[2]);
+  for (const char* c = getenv("SDL_CALL_COUNTER_COLOURS"); c && *c && colourCount < MOST_COLOURS;) {
+    char* end;
+    colours[colourCount++] = (uint32_t)strtoul(c, &end, 16);
+    c = *end == ',' ? end + 1 : end;
+    if (end == c && *c != '\0') break;
+  }
   const char* launch = getenv("SDL_CALL_COUNTER_LAUNCH_NS");
   launchMs = launch ? strtod(launch, NULL) / 1e6 : realtimeMs();
   const char* out = getenv("SDL_CALL_COUNTER_OUT");
@@ -84,6 +126,72 @@ __attribute__((constructor)) static void loaded(void) {
     action.sa_flags = SA_RESTART;
     sigaction(SIGUSR2, &action, NULL);
   }
+}
+
+/* The window pixel at the centre of picture pixel (x, y), the picture
+ * letter-boxed at 4:3 in the surface: as the surface holds it, or (by
+ * pictureAt) as 0xRRGGBB. */
+static uint32_t rawAt(const SDL_Surface* surface, int x, int y) {
+  int w = surface->w, h = surface->h;
+  if ((long long)w * 3 > (long long)h * 4)
+    w = h * 4 / 3;
+  else
+    h = w * 3 / 4;
+  const int ax = (surface->w - w) / 2, ay = (surface->h - h) / 2;
+  const int px = ax + (int)((2LL * x + 1) * w / 640), py = ay + (int)((2LL * y + 1) * h / 400);
+  if (px < 0 || py < 0 || px >= surface->w || py >= surface->h || surface->format->BytesPerPixel != 4) return 0;
+  uint32_t v;
+  memcpy(&v, (const uint8_t*)surface->pixels + (size_t)py * surface->pitch + (size_t)px * 4, 4);
+  return v;
+}
+
+static uint32_t pictureAt(const SDL_Surface* surface, int x, int y) {
+  uint8_t r, g, b;
+  SDL_GetRGB(rawAt(surface, x, y), surface->format, &r, &g, &b);
+  return (uint32_t)r << 16 | (uint32_t)g << 8 | b;
+}
+
+/* What the surface shows as it is about to be presented. */
+static void looked(SDL_Window* window) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (!surface || !surface->pixels) return;
+  if (firstPictureMs < 0) {
+    int seen = 0;
+    for (int y = 0; y < surface->h && !seen; ++y) {
+      const uint32_t* row = (const uint32_t*)((const uint8_t*)surface->pixels + (size_t)y * surface->pitch);
+      for (int x = 0; x < surface->w && surface->format->BytesPerPixel == 4; ++x)
+        if ((row[x] & ~surface->format->Amask) != 0) {
+          seen = 1;
+          break;
+        }
+    }
+    if (seen) firstPictureMs = -2; /* the present that shows it sets the time */
+  }
+  if (marks < 1 || marks > 2 || frames == MOST_FRAMES) return;
+  if (rawFormat != surface->format) {
+    rawFormat = surface->format;
+    for (int i = 0; i < colourCount; ++i)
+      rawColours[i] =
+          SDL_MapRGB(rawFormat, colours[i] >> 16 & 0xFF, colours[i] >> 8 & 0xFF, colours[i] & 0xFF) & ~rawFormat->Amask;
+  }
+  uint32_t hash = 2166136261u;
+  for (int y = box[1]; box[0] >= 0 && y <= box[3]; ++y)
+    for (int x = box[0]; x <= box[2]; ++x) {
+      const uint32_t v = rawAt(surface, x, y) & ~rawFormat->Amask;
+      for (int i = 0; i < colourCount; ++i)
+        if (v == rawColours[i]) {
+          hash = (hash ^ (uint32_t)(y * 320 + x)) * 16777619u;
+          break;
+        }
+    }
+  int closed = lids[0] >= 0;
+  for (int x = lids[0]; closed && x <= lids[1]; ++x)
+    if ((pictureAt(surface, x, lids[2]) & 0xE0E0E0) != 0) closed = 0;
+  frameBox[frames] = hash;
+  frameLids[frames] = (uint8_t)closed;
+  frameStretch[frames] = (uint8_t)marks;
+  frameNs[frames] = -1; /* set when the present is over */
+  ++frames;
 }
 
 static void presented(double began) {
@@ -101,6 +209,8 @@ static void presented(double began) {
   }
   keysWaiting = kept;
   if (presents++ == 0) firstPresentMs = now - launchMs;
+  if (firstPictureMs == -2) firstPictureMs = now - launchMs;
+  if (frames > 0 && frameNs[frames - 1] < 0) frameNs[frames - 1] = realtimeNs();
   callMs += now - began;
   if (now - began > callMostMs) callMostMs = now - began;
 }
@@ -118,7 +228,15 @@ static void report(void) {
   fprintf(f, "presents %lld\nfirst_present_ms %.1f\ncall_mean_ms %.3f\ncall_max_ms %.3f\ncpu_s %.3f\n", presents,
           firstPresentMs, presents ? callMs / presents : 0.0, callMostMs,
           u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6);
+  fprintf(f, "first_picture_ms %.1f\n", firstPictureMs);
   fclose(f);
+  char framesPath[4096 + 8];
+  snprintf(framesPath, sizeof framesPath, "%s.frames", path);
+  FILE* g = frames > 0 ? fopen(framesPath, "w") : NULL;
+  if (!g) return;
+  for (int i = 0; i < frames; ++i)
+    if (frameNs[i] > 0) fprintf(g, "%lld %08x %d %d\n", frameNs[i], frameBox[i], frameLids[i], frameStretch[i]);
+  fclose(g);
 }
 
 __attribute__((destructor)) static void unloaded(void) { report(); }
@@ -138,15 +256,12 @@ void _exit(int status) {
   int name params {                                      \
     static int(*real) params;                            \
     if (!real) *(void**)&real = dlsym(RTLD_NEXT, #name); \
+    looked(w);                                           \
     const double began = realtimeMs();                   \
     int result = real ? real args : -1;                  \
     presented(began);                                    \
     return result;                                       \
   }
-
-typedef struct SDL_Window SDL_Window;
-typedef struct SDL_Renderer SDL_Renderer;
-typedef struct SDL_Rect SDL_Rect;
 
 FORWARD(SDL_UpdateWindowSurface, (SDL_Window * w), (w))
 FORWARD(SDL_UpdateWindowSurfaceRects, (SDL_Window * w, const SDL_Rect* r, int n), (w, r, n))
@@ -160,13 +275,8 @@ void SDL_RenderPresent(SDL_Renderer* r) {
 }
 
 /* The event calls a program takes its keys with. */
-typedef union SDL_Event SDL_Event;
-enum { KEY_DOWN = 0x300 };
-
 static void tookEvent(const SDL_Event* e) {
-  const uint32_t type = *(const uint32_t*)e;
-  const uint8_t repeat = ((const uint8_t*)e)[13];
-  if (type != KEY_DOWN || repeat || marks != 1 || keysWaiting == 64) return;
+  if (e->type != SDL_KEYDOWN || e->key.repeat || marks != 1 || keysWaiting == 64) return;
   keyWaiting[keysWaiting++] = realtimeMs();
 }
 

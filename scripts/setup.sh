@@ -21,7 +21,7 @@ game_packages=(build-essential cmake pkg-config libsdl2-dev libopenmpt-dev libpn
                scowl console-setup-linux)
 test_packages=(libgtest-dev libbenchmark-dev libxmp-dev xvfb xauth xdotool x11-apps
                desktop-file-utils appstream man-db lintian dpkg-dev file clang clang-format
-               libclang-rt-14-dev x11-utils openbox pkgconf debhelper dh-strip-nondeterminism autopkgtest)
+               libclang-rt-14-dev x11-utils openbox pkgconf debhelper dh-strip-nondeterminism autopkgtest libx11-dev)
 packages=("${game_packages[@]}")
 [ "$what" = check ] && packages+=("${test_packages[@]}")
 

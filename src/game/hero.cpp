@@ -1,6 +1,8 @@
 // The hero: walking, drawing, and the pixel test that finds a touched object.
 #include "game/hero.h"
 
+#include <algorithm>
+
 #include "game/pickups.h"
 #include "game/play_state.h"
 #include "gfx/colours.h"
@@ -69,30 +71,29 @@ void drawHero(int16_t x, int16_t y, int16_t frame, int16_t direction) {
     default: break;  // no picture for this code: nothing drawn, nothing touched
   }
 
-  if (sprite != nullptr) {
+  const ClippedBox box = clipBox(x, y, SPRITE_SIZE, SPRITE_SIZE, PLAYFIELD);
+  if (sprite != nullptr && BackBuffer != nullptr && !box.empty()) {
     const bool seeing = s.eyes == "open";
-    for (int u = 0; u < SPRITE_SIZE; ++u) {
-      const int px = x + u;
-      if (px < PLAYFIELD.left || px > PLAYFIELD.right) continue;
-      const int column = mirrored ? SPRITE_SIZE - 1 - u : u;
-      for (int v = 0; v < SPRITE_SIZE; ++v) {
-        const int py = y + v;
-        if (py < PLAYFIELD.top || py > PLAYFIELD.bottom) continue;
-        const uint8_t p = sprite[column + SPRITE_SIZE * v];
+    // The hero is drawn column by column: of the glyph pixels it covers,
+    // the touch is the last in that order, the one of the highest column,
+    // and in it of the lowest row. Drawn by rows, the latest is kept.
+    int touch = -1;
+    for (int v = box.firstRow; v < box.lastRow; ++v) {
+      const uint8_t* in = sprite + SPRITE_SIZE * v;
+      uint8_t* out = BackBuffer + (y + v) * SCREEN_WIDTH;
+      for (int u = box.firstColumn; u < box.lastColumn; ++u) {
+        const uint8_t p = in[mirrored ? SPRITE_SIZE - 1 - u : u];
         if (p == 0) continue;
-        const int16_t sx = static_cast<int16_t>(px), sy = static_cast<int16_t>(py);
-        if (seeing) {
-          // What lies under the hero's pixel before it is covered: a glyph
-          // drawn this frame in its normal colours is a touch. The last one
-          // in drawing order is kept.
-          const uint8_t under = getPixel(sx, sy, BackBuffer);
-          if (under >= GLYPH_FIRST && under <= GLYPH_LAST) {
-            s.hitX = sx;
-            s.hitY = sy;
-          }
-        }
-        putPixel(sx, sy, p, BackBuffer);
+        // What lies under the hero's pixel before it is covered: a glyph
+        // drawn this frame in its normal colours is a touch.
+        const uint8_t under = out[x + u];
+        if (seeing && under >= GLYPH_FIRST && under <= GLYPH_LAST) touch = std::max(touch, u * SPRITE_SIZE + v);
+        out[x + u] = p;
       }
+    }
+    if (touch >= 0) {
+      s.hitX = static_cast<int16_t>(x + touch / SPRITE_SIZE);
+      s.hitY = static_cast<int16_t>(y + touch % SPRITE_SIZE);
     }
   }
 

@@ -1,6 +1,8 @@
 // The picture file quorblex.pic and the four sprite banks.
 #include "gfx/picture.h"
 
+#include <algorithm>
+
 #include "gfx/palette.h"
 #include "host/pc/host.h"
 #include "host/pc/runtime_files.h"
@@ -35,14 +37,35 @@ void loadPictureFile() {
   ioCheck(file.close(), PLACE);
 }
 
+namespace {
+
+// A clip box that lies on the screen holds only pixels whose address is
+// their own place on the page.
+bool onScreen(const ClipBox& clip) {
+  return clip.left >= 0 && clip.right < SCREEN_WIDTH && clip.top >= 0 && clip.bottom < SCREEN_HEIGHT;
+}
+
+}  // namespace
+
 void drawSprite(const uint8_t* sprite, int x, int y, int columns, int rows, uint8_t lift, const ClipBox& clip,
                 Page page) {
-  if (sprite == nullptr) return;
-  for (int u = 0; u < columns && u < SPRITE_SIZE; ++u) {
-    for (int v = 0; v < rows && v < SPRITE_SIZE; ++v) {
-      const uint8_t p = sprite[u + SPRITE_SIZE * v];
-      if (p == 0 || !clip.holds(x + u, y + v)) continue;
-      putPixel(static_cast<int16_t>(x + u), static_cast<int16_t>(y + v), static_cast<uint8_t>(p + lift), page);
-    }
+  if (sprite == nullptr || page == nullptr) return;
+  const ClippedBox box = clipBox(x, y, std::min(columns, SPRITE_SIZE), std::min(rows, SPRITE_SIZE), clip);
+  if (box.empty()) return;
+  if (!onScreen(clip)) {
+    // Clipped partly off the screen, a pixel may run on into a neighbouring
+    // row through the row table: drawn pixel by pixel, as addressed.
+    for (int v = box.firstRow; v < box.lastRow; ++v)
+      for (int u = box.firstColumn; u < box.lastColumn; ++u)
+        if (const uint8_t p = sprite[u + SPRITE_SIZE * v]; p != 0)
+          putPixel(static_cast<int16_t>(int64_t{x} + u), static_cast<int16_t>(int64_t{y} + v),
+                   static_cast<uint8_t>(p + lift), page);
+    return;
+  }
+  for (int v = box.firstRow; v < box.lastRow; ++v) {
+    const uint8_t* in = sprite + SPRITE_SIZE * v;
+    uint8_t* out = page + (y + v) * SCREEN_WIDTH;
+    for (int u = box.firstColumn; u < box.lastColumn; ++u)
+      if (in[u] != 0) out[x + u] = static_cast<uint8_t>(in[u] + lift);
   }
 }

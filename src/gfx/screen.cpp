@@ -2,6 +2,7 @@
 // copies, the palette, the retrace, and the frame, ramp and disc primitives.
 #include "gfx/screen.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -20,18 +21,6 @@ struct RowTableStartup {
   RowTableStartup() { buildRowTable(); }
 } rowTableStartup;
 
-// The byte a pixel address reaches, or -1 when it lies outside the page.
-// Addressing goes through the row table as the hardware did, so an x past
-// 319 on a row reaches the next row (and a negative x the row before) as long
-// as the byte is still inside the page. A row outside 0..199 has no table
-// entry and reaches nothing; neither does a byte before or after the page.
-int32_t pixelOffset(int16_t x, int16_t y) {
-  if (y < 0 || y >= SCREEN_HEIGHT) return -1;
-  const int32_t offset = static_cast<int32_t>(rowOffset[y]) + x;
-  if (offset < 0 || offset >= PAGE_BYTES) return -1;
-  return offset;
-}
-
 }  // namespace
 
 void setGraphicsMode() { hostSetVideoMode(VIDEO_MODE_GRAPHICS); }
@@ -45,18 +34,15 @@ void clearPage(uint8_t colour, Page page) {
   std::memset(page, colour, PAGE_BYTES);
 }
 
-// A write outside the page is ignored.
-void putPixel(int16_t x, int16_t y, uint8_t colour, Page page) {
-  const int32_t offset = pixelOffset(x, y);
-  if (offset < 0 || page == nullptr) return;
-  page[offset] = colour;
-}
-
-// A read outside the page gives colour 0.
-uint8_t getPixel(int16_t x, int16_t y, Page page) {
-  const int32_t offset = pixelOffset(x, y);
-  if (offset < 0 || page == nullptr) return 0;
-  return page[offset];
+ClippedBox clipBox(int64_t x, int64_t y, int columns, int rows, const ClipBox& clip) {
+  auto range = [](int64_t at, int size, int16_t low, int16_t high, int& first, int& last) {
+    first = static_cast<int>(std::clamp<int64_t>(low - at, 0, size > 0 ? size : 0));
+    last = static_cast<int>(std::clamp<int64_t>(high - at + 1, first, size > 0 ? size : 0));
+  };
+  ClippedBox box{};
+  range(x, columns, clip.left, clip.right, box.firstColumn, box.lastColumn);
+  range(y, rows, clip.top, clip.bottom, box.firstRow, box.lastRow);
+  return box;
 }
 
 void setPaletteEntry(uint8_t index, uint8_t red, uint8_t green, uint8_t blue) { hostSetDac(index, red, green, blue); }

@@ -26,13 +26,46 @@ constexpr ClipBox PLAYFIELD = {20, 15, 299, 174};
 extern Page BackBuffer;
 extern uint16_t rowOffset[200];
 
+// The byte a pixel address reaches, or -1 when it lies outside the page.
+// Addressing goes through the row table as the hardware did, so an x past
+// 319 on a row reaches the next row (and a negative x the row before) as long
+// as the byte is still inside the page. A row outside 0..199 has no table
+// entry and reaches nothing; neither does a byte before or after the page.
+inline int32_t pixelOffset(int16_t x, int16_t y) {
+  if (y < 0 || y >= SCREEN_HEIGHT) return -1;
+  const int32_t offset = static_cast<int32_t>(rowOffset[y]) + x;
+  if (offset < 0 || offset >= PAGE_BYTES) return -1;
+  return offset;
+}
+
+// A write outside the page is ignored.
+inline void putPixel(int16_t x, int16_t y, uint8_t colour, Page page) {
+  const int32_t offset = pixelOffset(x, y);
+  if (offset < 0 || page == nullptr) return;
+  page[offset] = colour;
+}
+
+// A read outside the page gives colour 0.
+inline uint8_t getPixel(int16_t x, int16_t y, Page page) {
+  const int32_t offset = pixelOffset(x, y);
+  if (offset < 0 || page == nullptr) return 0;
+  return page[offset];
+}
+
+// The part of a box of the given size at (x, y) that clip holds, as ranges
+// first..last (exclusive) of its own columns and rows; empty ranges when
+// nothing of it is held. Wide arithmetic, so no position overflows.
+struct ClippedBox {
+  int firstColumn, lastColumn, firstRow, lastRow;
+  bool empty() const { return firstColumn >= lastColumn || firstRow >= lastRow; }
+};
+ClippedBox clipBox(int64_t x, int64_t y, int columns, int rows, const ClipBox& clip);
+
 void buildRowTable();
 void setGraphicsMode();
 void setTextMode();
 void waitRetrace();
 void clearPage(uint8_t colour, Page page);
-void putPixel(int16_t x, int16_t y, uint8_t colour, Page page);
-uint8_t getPixel(int16_t x, int16_t y, Page page);
 void setPaletteEntry(uint8_t index, uint8_t red, uint8_t green, uint8_t blue);
 void getPaletteEntry(uint8_t index, uint8_t& red, uint8_t& green, uint8_t& blue);
 void allocBackBuffer();

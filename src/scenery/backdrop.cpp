@@ -110,14 +110,19 @@ void resetBackdrop() {
 
 void drawBackdrop(void (*midway)()) {
   const int split = std::clamp(LOGO_SAMPLE_SPLIT, 1, LOGO_SAMPLE_CAPACITY);
-  if (tables.logoSample.rowOffsets == nullptr || tables.logoSample.colours == nullptr) {
+  // Held in locals: every byte written to the page might otherwise be taken
+  // to change the list, the tables' rows or the page's own address.
+  const int16_t* const offsets = tables.logoSample.rowOffsets;
+  const uint8_t* const colours = tables.logoSample.colours;
+  uint8_t* const page = BackBuffer;
+  if (offsets == nullptr || colours == nullptr || page == nullptr) {
     midway();
     return;
   }
   int col = LOGO_LEFT;
   for (int n = 1; n <= LOGO_SAMPLE_CAPACITY; ++n) {
     if (n == split) midway();
-    const int16_t k = tables.logoSample.rowOffsets[n];
+    const int16_t k = offsets[n];
     if (k == COLUMN_END) {
       ++col;
       continue;
@@ -125,11 +130,20 @@ void drawBackdrop(void (*midway)()) {
     if (col > 319 || k < -MAX_OFFSET || k > MAX_OFFSET) continue;
     const int16_t j = k < 0 ? wave.upperAmp[col] : wave.lowerAmp[col];
     if (j < 0 || j > MAX_AMPLITUDE) continue;
-    const uint8_t colour = tables.logoSample.colours[n];
-    const auto x = static_cast<int16_t>(col);
-    putPixel(x, tables.rowMap[j][k + MAX_OFFSET], colour, BackBuffer);
-    // Stretched past its own height a row would leave gaps; it is drawn twice.
-    if (j > 20) putPixel(x, tables.rowMapBelow[j][k + MAX_OFFSET], colour, BackBuffer);
+    const uint8_t colour = colours[n];
+    const int row = tables.rowMap[j][k + MAX_OFFSET];
+    // Stretched past its own height a row would leave gaps; it is drawn
+    // twice, the second time on the row below (rowMapBelow).
+    if (row >= 0 && row < SCREEN_HEIGHT - 1) {
+      // Without a branch: a row drawn once is written twice in one place.
+      uint8_t* const at = page + row * SCREEN_WIDTH + col;
+      *at = colour;
+      at[j > 20 ? SCREEN_WIDTH : 0] = colour;
+    } else {
+      const auto x = static_cast<int16_t>(col);
+      putPixel(x, static_cast<int16_t>(row), colour, page);
+      if (j > 20) putPixel(x, tables.rowMapBelow[j][k + MAX_OFFSET], colour, page);
+    }
   }
 }
 

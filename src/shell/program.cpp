@@ -89,6 +89,7 @@ void runFrame() {
   advanceBackdrop();
   waitRetrace();
   copyPage(BackBuffer, VIDEO_PAGE);
+  hostPictureReady();
   // A hopeless word costs the life only once the frame that made it is shown.
   if (playState.checkResult == CHECK_NONE) punishBadWord();
   addRandomObject();

@@ -1,10 +1,14 @@
 #include "harness.h"
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <mutex>
 #include <signal.h>
 #include <sstream>
 #include <stdexcept>
@@ -27,6 +31,36 @@ std::string readFile(const fs::path& path) {
 }
 
 int64_t retraceAt(double ms) { return static_cast<int64_t>(std::ceil(ms * 70.086 / 1000.0 - 1e-9)); }
+
+// QUORBLEX_TEST_KEEP=DIR keeps a copy of every run's folder (script, captures,
+// WAV, drive C, streams and status) under DIR/<suite.test>/<n>, so that two
+// builds' outputs of the same scripts can be compared with diff -r. Runs made
+// side by side are told apart by their own drive C's name.
+static void keepRun(const RunOptions& options, const GameRun& run) {
+  const char* keep = std::getenv("QUORBLEX_TEST_KEEP");
+  if (keep == nullptr || *keep == '\0') return;
+  static std::mutex lock;
+  static std::map<std::string, int> runsOf;
+  const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = test ? std::string(test->test_suite_name()) + "." + test->name() : "outside-a-test";
+  for (char& c : name)
+    if (c == '/') c = '_';
+  const std::string drive = options.driveC.empty() ? "" : options.driveC.filename().string() + "-";
+  int n = 0;
+  {
+    const std::lock_guard<std::mutex> hold(lock);
+    n = runsOf[name + "/" + drive]++;
+  }
+  const fs::path target = fs::path(keep) / name / (drive + std::to_string(n));
+  std::error_code ignored;
+  fs::remove_all(target, ignored);
+  fs::create_directories(target, ignored);
+  fs::copy(run.dir, target, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ignored);
+  if (!options.driveC.empty())
+    fs::copy(options.driveC, target / "drive_c", fs::copy_options::recursive | fs::copy_options::copy_symlinks,
+             ignored);
+  std::ofstream(target / "status.txt") << run.status << "\n";
+}
 
 static fs::path freshRunDir() {
   static std::atomic<int> counter{0};
@@ -117,6 +151,7 @@ GameRun runGame(const RunOptions& options) {
     if (space == std::string::npos) continue;
     run.events.push_back({std::stod(line.substr(0, space)), line.substr(space + 1)});
   }
+  keepRun(options, run);
   return run;
 }
 

@@ -313,6 +313,9 @@ start_game --replay "$DIR/short.replay"
 finish_game 30
 echo "replayed_ms=$(( ($(date +%s%N) - began) / 1000000 ))"
 cp "$DIR/err.txt" "$DIR/replay_err.txt"
+start_game --latency=original --replay "$DIR/short.replay"
+finish_game 30
+cp "$DIR/err.txt" "$DIR/replay_original_err.txt"
 start_game --replay "$DIR/short.replay"
 find_window; w=$window
 xdotool windowfocus --sync "$w"
@@ -327,6 +330,9 @@ ls "$DIR/state/quorblex/replays" 2>/dev/null | wc -l | sed 's/^/recordings=/'
   ASSERT_NE(at, std::string::npos) << run.log;
   const double replayedMs = std::stod(run.log.substr(at + 12));
   EXPECT_EQ(readFile(run.dir / "replay_err.txt"), "") << "the window's replay stayed in step";
+  EXPECT_EQ(readFile(run.dir / "replay_original_err.txt"), "")
+      << "a run recorded with each picture shown at once replays in step with --latency=original, where every "
+         "retrace start is met before the game passes it";
   EXPECT_GT(replayedMs, recordedMs) << "the window plays the replay in real time";
   EXPECT_LT(replayedMs, recordedMs + 8000) << run.log;
   EXPECT_EQ(run.status, 249) << "a key ends the replay, with a status of its own\n" << run.log;

@@ -135,6 +135,7 @@ TEST_F(GameHeroTouch, KeepsTheLastTouchInDrawingOrder) {
   setBack(42, 44, 226);
   setBack(43, 41, 225);
   setBack(43, 47, 230);  // greatest x, and of those the greatest y
+  setBack(42, 48, 227);  // a lower row, but an earlier column: drawn before
   setBack(45, 49, 228);  // under the transparent column: no touch
   setBack(48, 48, 231);  // a highlighted glyph is never touched
   setBack(49, 49, 224);  // nor the hero's own colours

@@ -109,4 +109,60 @@ TEST_F(GfxPicture, ShortFileStopsAtTheLastRead) {
   EXPECT_EXIT(loadPictureFile(), testing::ExitedWithCode(100), "^Runtime error 100 at loadPictureFile\\.");
 }
 
+// Sprites drawn by rows put the same pixels where drawing them pixel by
+// pixel through putPixel, with the clip test on each, put them: the sprite's
+// columns and rows are cut to 30, transparent 0 is skipped, the colour wraps,
+// and a clip box reaching past the screen lets pixels run on into the
+// neighbouring rows as the row table addresses them.
+TEST(GfxSprite, DrawnByRowsEqualsPixelByPixel) {
+  std::array<uint8_t, SPRITE_BYTES> sprite{};
+  for (int i = 0; i < SPRITE_BYTES; ++i) sprite[i] = i % 7 == 0 ? 0 : static_cast<uint8_t>(i * 37);
+  auto pixelByPixel = [&](int x, int y, int columns, int rows, uint8_t lift, const ClipBox& clip, Page page) {
+    for (int u = 0; u < columns && u < SPRITE_SIZE; ++u)
+      for (int v = 0; v < rows && v < SPRITE_SIZE; ++v) {
+        const uint8_t p = sprite[u + SPRITE_SIZE * v];
+        if (p == 0 || !clip.holds(x + u, y + v)) continue;
+        putPixel(static_cast<int16_t>(x + u), static_cast<int16_t>(y + v), static_cast<uint8_t>(p + lift), page);
+      }
+  };
+  struct Case {
+    const char* what;
+    int x, y, columns, rows;
+    ClipBox clip;
+  };
+  const ClipBox pastTheScreen = {-40, -40, 360, 240};
+  const Case cases[] = {
+      {"inside", 100, 80, 30, 30, WHOLE_SCREEN},
+      {"part of it", 100, 80, 24, 11, WHOLE_SCREEN},
+      {"more than the sprite", 100, 80, 45, 60, WHOLE_SCREEN},
+      {"no columns", 100, 80, 0, 30, WHOLE_SCREEN},
+      {"negative rows", 100, 80, 30, -4, WHOLE_SCREEN},
+      {"over the left edge", -12, 80, 30, 30, WHOLE_SCREEN},
+      {"over the right edge", 305, 80, 30, 30, WHOLE_SCREEN},
+      {"over the top", 100, -20, 30, 30, WHOLE_SCREEN},
+      {"over the bottom", 100, 190, 30, 30, WHOLE_SCREEN},
+      {"far away", 30000, -30000, 30, 30, WHOLE_SCREEN},
+      {"playfield corner", 290, 160, 30, 30, PLAYFIELD},
+      {"playfield top left", 5, 5, 30, 30, PLAYFIELD},
+      {"an empty clip box", 100, 80, 30, 30, ClipBox{200, 10, 100, 20}},
+      {"runs on to the next row", 305, 80, 30, 30, pastTheScreen},
+      {"runs back to the row before", -12, 80, 30, 30, pastTheScreen},
+      {"before the page", -12, -5, 30, 30, pastTheScreen},
+      {"after the page", 300, 190, 30, 30, pastTheScreen},
+  };
+  std::vector<uint8_t> want(PAGE_BYTES), got(PAGE_BYTES);
+  for (const Case& c : cases) {
+    for (const uint8_t lift : {uint8_t{0}, uint8_t{200}}) {
+      std::fill(want.begin(), want.end(), 5);
+      std::fill(got.begin(), got.end(), 5);
+      pixelByPixel(c.x, c.y, c.columns, c.rows, lift, c.clip, want.data());
+      drawSprite(sprite.data(), c.x, c.y, c.columns, c.rows, lift, c.clip, got.data());
+      EXPECT_EQ(got, want) << c.what << ", lift " << int(lift);
+    }
+  }
+  std::fill(got.begin(), got.end(), 5);
+  drawSprite(nullptr, 100, 80, 30, 30, 0, WHOLE_SCREEN, got.data());
+  EXPECT_EQ(std::count(got.begin(), got.end(), 5), PAGE_BYTES) << "no sprite draws nothing";
+}
+
 }  // namespace

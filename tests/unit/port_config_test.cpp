@@ -129,11 +129,12 @@ TEST_F(PortConfigFile, AFileThatCannotBeReadIsNotRewritten) {
 
 TEST_F(PortConfigFile, OptionsOverrideForOneRunAndAreNotWrittenBack) {
   write("full_screen = no\nscaling = nearest\n");
-  setOptions({"--full-screen", "--scaling=integer", "--window-size", "3", "--no-pause"});
+  setOptions({"--full-screen", "--scaling=integer", "--window-size", "3", "--no-pause", "--latency=original"});
   host::PortConfig config;
   ASSERT_EQ(config.load(path_.string()), "");
   ASSERT_EQ(config.applyOptions(), "");
   EXPECT_TRUE(config.settings().fullScreen);
+  EXPECT_EQ(config.settings().latency, "original");
   EXPECT_EQ(config.settings().scaling, "integer");
   EXPECT_EQ(config.settings().scale, 3);
   EXPECT_FALSE(config.settings().pauseWhenLeft);
@@ -157,6 +158,10 @@ TEST_F(PortConfigFile, OptionsOverrideForOneRunAndAreNotWrittenBack) {
   host::PortConfig bad;
   bad.load(path_.string());
   EXPECT_EQ(bad.applyOptions(), "quorblex: --effects-volume: effects_volume takes 0..100, not \"loud\"");
+  setOptions({"--latency=none"});
+  host::PortConfig noLatency;
+  noLatency.load(path_.string());
+  EXPECT_EQ(noLatency.applyOptions(), "quorblex: --latency: latency takes low or original, not \"none\"");
   setOptions({});
 }
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 #include "host/audio/mixer.h"
@@ -33,6 +34,9 @@ struct Stream {
   int64_t played = 0;         // samples the device made
   int64_t latency = 0;
   bool started = false;  // the device's first buffer was made
+  bool resting = false;  // the device stopped pulling while the stream was silent
+  bool waking = false;   // and a change asked it back: its next buffer resumes
+  void (*wake)() = nullptr;
   // The window machine asked for a sound device and none could be opened:
   // there is no sound card to play music on. (The virtual machine's sound
   // card is its capture, rendered or not, so it always has one.)
@@ -69,11 +73,29 @@ void renderTo(Stream& s, int64_t end) {
   }
 }
 
-void queue(Stream& s, MixChange change) {
+// Queues a change; true when it is to wake a resting device (the caller
+// does so once the stream's lock is let go).
+bool queue(Stream& s, MixChange change) {
   s.mixer.queue(std::move(change));
   // With nobody listening the changes are applied at once, so that nothing
   // piles up in the queue.
   if (!hasListener(s)) renderTo(s, *s.mixer.lastPending() + 1);
+  if (!s.resting || !s.device) return false;
+  s.resting = false;
+  s.waking = true;
+  return s.wake != nullptr;
+}
+
+// Queues a change under the stream's lock, then wakes a resting device.
+template <class Make>
+void change(Make&& make) {
+  Stream& s = stream();
+  std::unique_lock<std::mutex> hold(s.lock);
+  std::optional<MixChange> made = make(s);
+  if (!made || !queue(s, std::move(*made))) return;
+  void (*wake)() = s.wake;
+  hold.unlock();
+  wake();
 }
 
 }  // namespace
@@ -101,6 +123,7 @@ void deviceAttached(int bufferSamples) {
   s.device = true;
   s.noOutput = false;
   s.started = false;
+  s.resting = s.waking = false;
   s.latency = std::max<int64_t>(bufferSamples, DEVICE_BUFFER) + DEVICE_MARGIN;
 }
 
@@ -108,6 +131,7 @@ void deviceDetached() {
   Stream& s = stream();
   std::lock_guard<std::mutex> hold(s.lock);
   s.device = false;
+  s.resting = s.waking = false;
   if (auto last = s.mixer.lastPending()) renderTo(s, *last + 1);
 }
 
@@ -131,7 +155,12 @@ void pull(float* out, int count) {
     // plus the latency, less the buffer itself.
     const int64_t target = sampleAt(s.clock()) + s.latency - count;
     const int64_t position = s.mixer.position();
-    if (!s.started) {
+    if (s.waking) {
+      // Back from a rest: in step again, but not past the change that woke it.
+      s.waking = false;
+      const int64_t to = std::min(target, s.mixer.firstPending().value_or(target));
+      s.mixer.render(nullptr, to > position ? to - position : 0);
+    } else if (!s.started) {
       s.started = true;
       s.mixer.render(nullptr, target > position ? target - position : 0);
     } else if (target - position > DEVICE_RESYNC) {
@@ -147,6 +176,19 @@ void pull(float* out, int count) {
   s.capture.write(out, count);
 }
 
+bool silent() {
+  Stream& s = stream();
+  std::lock_guard<std::mutex> hold(s.lock);
+  return s.mixer.silent();
+}
+
+void deviceResting(void (*wake)()) {
+  Stream& s = stream();
+  std::lock_guard<std::mutex> hold(s.lock);
+  s.resting = true;
+  s.wake = wake;
+}
+
 void setVolumes(int music, int effects) {
   Stream& s = stream();
   std::lock_guard<std::mutex> hold(s.lock);
@@ -160,11 +202,11 @@ double musicSeconds() {
 }
 
 void tone(Nanos t, uint16_t hz) {
-  Stream& s = stream();
-  std::lock_guard<std::mutex> hold(s.lock);
-  MixChange e{MixChange::TONE, stampOf(s, t)};
-  e.hz = hz;
-  queue(s, std::move(e));
+  change([&](Stream& s) -> std::optional<MixChange> {
+    MixChange e{MixChange::TONE, stampOf(s, t)};
+    e.hz = hz;
+    return e;
+  });
 }
 
 int musicStart(Nanos t, const std::string& hostPath) {
@@ -177,11 +219,12 @@ int musicStart(Nanos t, const std::string& hostPath) {
   }
   std::shared_ptr<Music> music;
   if (const int failed = Music::load(hostPath, music)) return failed;
-  std::lock_guard<std::mutex> hold(s.lock);
-  MixChange e{MixChange::MUSIC_START, stampOf(s, t)};
-  e.music = std::move(music);
-  s.musicOn = true;
-  queue(s, std::move(e));
+  change([&](Stream& s) -> std::optional<MixChange> {
+    MixChange e{MixChange::MUSIC_START, stampOf(s, t)};
+    e.music = std::move(music);
+    s.musicOn = true;
+    return e;
+  });
   return 0;
 }
 
@@ -192,20 +235,20 @@ bool musicPlaying() {
 }
 
 void musicVolumes(Nanos t, const uint8_t volumes[4]) {
-  Stream& s = stream();
-  std::lock_guard<std::mutex> hold(s.lock);
-  if (!s.musicOn) return;
-  MixChange e{MixChange::MUSIC_VOLUMES, stampOf(s, t)};
-  for (int i = 0; i < 4; ++i) e.volumes[i] = volumes[i];
-  queue(s, std::move(e));
+  change([&](Stream& s) -> std::optional<MixChange> {
+    if (!s.musicOn) return std::nullopt;
+    MixChange e{MixChange::MUSIC_VOLUMES, stampOf(s, t)};
+    for (int i = 0; i < 4; ++i) e.volumes[i] = volumes[i];
+    return e;
+  });
 }
 
 void musicStop(Nanos t) {
-  Stream& s = stream();
-  std::lock_guard<std::mutex> hold(s.lock);
-  if (!s.musicOn) return;
-  s.musicOn = false;
-  queue(s, MixChange{MixChange::MUSIC_STOP, stampOf(s, t)});
+  change([&](Stream& s) -> std::optional<MixChange> {
+    if (!s.musicOn) return std::nullopt;
+    s.musicOn = false;
+    return MixChange{MixChange::MUSIC_STOP, stampOf(s, t)};
+  });
 }
 
 int64_t samplesPlayed() {
@@ -241,6 +284,8 @@ void close(Nanos t) {
   s.device = false;
   s.noOutput = false;
   s.started = false;
+  s.resting = s.waking = false;
+  s.wake = nullptr;
   s.mixer.reset();
   s.musicOn = false;
 }

@@ -65,5 +65,13 @@ void deviceDetached();
 void deviceSettled(bool opened);
 // Fills the device's next buffer of count samples, in step with the clock.
 void pull(float* out, int count);
+// Whether the device may rest: nothing sounds (no music, the speaker off
+// and settled) and nothing is due, so the stream would be zeros.
+bool silent();
+// The device stopped pulling because the stream is silent. The next change
+// calls wake() (outside the stream's lock) so that it pulls again, and its
+// first buffer then goes no further than that change: its first sample is
+// heard, on the sample it was stamped with.
+void deviceResting(void (*wake)());
 
 }  // namespace host::audio

@@ -35,6 +35,11 @@ void Mixer::queue(MixChange change) {
   pending_.push_back(std::move(change));
 }
 
+std::optional<int64_t> Mixer::firstPending() const {
+  if (pending_.empty()) return std::nullopt;
+  return pending_.front().sample;
+}
+
 std::optional<int64_t> Mixer::lastPending() const {
   if (pending_.empty()) return std::nullopt;
   return pending_.back().sample;

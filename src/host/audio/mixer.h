@@ -34,8 +34,11 @@ class Mixer {
   // Changes come in time order; one stamped before a later one (a clock
   // that stepped back) is kept in order all the same.
   void queue(MixChange change);
-  // The sample of the last change not yet applied, if any.
+  // The sample of the first and of the last change not yet applied, if any.
+  std::optional<int64_t> firstPending() const;
   std::optional<int64_t> lastPending() const;
+  // Nothing sounds and nothing is due: the stream is zeros until the next change.
+  bool silent() const { return pending_.empty() && !music_ && speaker_.silent(); }
   // The next sample render() makes.
   int64_t position() const { return position_; }
 

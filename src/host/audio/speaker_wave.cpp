@@ -68,7 +68,7 @@ void SpeakerWave::set(int64_t n, uint16_t hz) {
 void SpeakerWave::render(float* out, int count) {
   // Silent and settled (no edge still sounding, the DC blocker at rest):
   // every sample is exactly zero, as the loop below would make it.
-  if (hz_ == 0 && position_ >= settledAt_ && lastOut_ == 0.0f && lastIn_ == level_) {
+  if (silent()) {
     std::fill(out, out + count, 0.0f);
     position_ += count;
     return;

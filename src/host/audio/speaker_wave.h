@@ -28,6 +28,9 @@ class SpeakerWave {
 
   // Writes the next count samples.
   void render(float* out, int count);
+  // Silent and settled: every sample from here on is exactly zero until
+  // the next set(), rendered or passed over alike.
+  bool silent() const { return hz_ == 0 && position_ >= settledAt_ && lastOut_ == 0.0f && lastIn_ == level_; }
 
   static constexpr int KERNEL = STEP_SPAN;  // samples an edge takes to settle
 

@@ -53,6 +53,20 @@ class RetraceClock {
     now_ = t;
   }
 
+  // For a machine that may show a picture before real time reaches its
+  // retrace start: a wait that ends at the next retrace start stops there
+  // with only reached(n) and deliver(start), what is queued for it by then
+  // taking effect where every machine's clock passes it. The clock stands at
+  // the start; the next advanceTo meets that retrace (meet, deliver, passed)
+  // before it goes on, so the program gets the same input at the same
+  // retraces as if it had been met at once.
+  template <class Reached, class Deliver>
+  void reach(Reached&& reached, Deliver&& deliver) {
+    reached(nextRetrace_);
+    deliver(nextStart_);
+    now_ = nextStart_;
+  }
+
   // The clock stands at an input event's due time while it is handed over,
   // and at the moment a machine is switched off.
   void standAt(Nanos t) { now_ = t; }

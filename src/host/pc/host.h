@@ -45,6 +45,9 @@ void hostGetDac(uint8_t index, uint8_t& red, uint8_t& green, uint8_t& blue);
 // Returns at the start of the next vertical retrace (70.086 Hz); a call made
 // exactly at the start of a retrace waits for the following one.
 void hostWaitRetrace();
+// The page now holds the whole picture of this retrace (the frame's copy is
+// done): a display may show it at once rather than at the next wait.
+void hostPictureReady();
 
 // ---- Console (text mode) -------------------------------------------------
 

@@ -26,6 +26,7 @@ uint8_t logged(uint8_t b) {
 
 bool hostKeyPressed() {
   auto& s = host::state();
+  host::machine().takeInput();
   if (host::keyWaiting(s)) return true;
   host::machine().idle();
   return host::keyWaiting(s);
@@ -33,6 +34,7 @@ bool hostKeyPressed() {
 
 uint8_t hostReadKey() {
   auto& s = host::state();
+  host::machine().takeInput();
   if (s.pendingScan >= 0) {
     auto scan = static_cast<uint8_t>(s.pendingScan);
     s.pendingScan = -1;

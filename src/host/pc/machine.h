@@ -83,6 +83,11 @@ class Machine {
   virtual void waitUntil(Nanos t) = 0;
   // A key test found no key waiting.
   virtual void idle() = 0;
+  // The program is about to look at its input (the keyboard buffer, the
+  // mouse): what is due by now must be there.
+  virtual void takeInput() {}
+  // The program says its picture for this retrace is complete.
+  virtual void pictureReady() {}
   // Called after every DAC write and video-mode change.
   virtual void displayChanged() {}
   virtual void log(const std::string& line) { (void)line; }

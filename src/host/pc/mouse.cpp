@@ -19,6 +19,7 @@ void setRange(int& low, int& high, uint16_t cx, uint16_t dx) {
 
 void hostMouseInterrupt(MouseRegisters& regs) {
   auto& s = host::state();
+  host::machine().takeInput();
   // Without a driver the call reaches nothing and the registers stay as they
   // were, so a reset reports no mouse (AX is not 0xFFFF).
   if (!s.mousePresent) return;

@@ -136,6 +136,8 @@ void hostWaitRetrace() {
   m.waitUntil(host::retraceStart(host::nextRetraceAfter(m.now())));
 }
 
+void hostPictureReady() { host::machine().pictureReady(); }
+
 void hostDelay(uint16_t ms) {
   auto& m = host::machine();
   m.waitUntil(m.now() + static_cast<host::Nanos>(ms) * 1000000);

@@ -24,6 +24,7 @@ constexpr OptionSpec SPECS[] = {
     {"no-vsync", "", "present at once (the default)"},
     {"pause", "", "stop the game while its window is left (the default)"},
     {"no-pause", "", "go on while the window is left"},
+    {"latency", "MODE", "low (each picture shown as soon as it is made) or original (a retrace later)"},
     {"music-volume", "N", "music volume 0..100"},
     {"effects-volume", "N", "sound effects volume 0..100"},
     {"data", "DIR", "read the data files from DIR (after the current folder, before QUORBLEX_DATA)"},

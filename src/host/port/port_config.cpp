@@ -45,6 +45,9 @@ constexpr KeyInfo KEYS[] = {
     {"window_position", "Where the window opens: auto (in the middle), or X,Y (where it was; the port remembers it)."},
     {"vsync", "Wait for the monitor's refresh when presenting (yes or no); the game keeps its own time."},
     {"pause_when_left", "Stop the game while its window is left or minimised (yes or no)."},
+    {"latency",
+     "low: each picture is shown as soon as the game has made it, up to a retrace ahead of its sound;\n"
+     "# original: a retrace later, as the game always showed it."},
     {"music_volume", "Music volume, 0 to 100."},
     {"effects_volume", "Sound effects volume, 0 to 100."},
     {"screenshot_dir",
@@ -112,6 +115,7 @@ std::string valueText(const PortSettings& s, const std::string& key) {
     return s.placed ? std::to_string(s.windowX) + "," + std::to_string(s.windowY) : std::string("auto");
   if (key == "vsync") return yesNo(s.vsync);
   if (key == "pause_when_left") return yesNo(s.pauseWhenLeft);
+  if (key == "latency") return s.latency;
   if (key == "music_volume") return std::to_string(s.musicVolume);
   if (key == "screenshot_dir") return s.screenshotDir;
   return std::to_string(s.effectsVolume);
@@ -134,6 +138,7 @@ constexpr OptionKey OPTION_KEYS[] = {
     {"no-vsync", "vsync", "no"},
     {"pause", "pause_when_left", "yes"},
     {"no-pause", "pause_when_left", "no"},
+    {"latency", "latency", nullptr},
     {"music-volume", "music_volume", nullptr},
     {"effects-volume", "effects_volume", nullptr},
     {"screenshot-dir", "screenshot_dir", nullptr},
@@ -187,6 +192,10 @@ std::string PortConfig::set(const std::string& key, const std::string& value, bo
     ok = readYesNo(value, s.vsync), takes = "yes or no";
   } else if (key == "pause_when_left") {
     ok = readYesNo(value, s.pauseWhenLeft), takes = "yes or no";
+  } else if (key == "latency") {
+    ok = value == "low" || value == "original";
+    if (ok) s.latency = value;
+    takes = "low or original";
   } else if (key == "music_volume") {
     ok = readNumber(value, 0, 100, s.musicVolume), takes = "0..100";
   } else if (key == "effects_volume") {

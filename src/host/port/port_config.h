@@ -30,7 +30,8 @@ struct PortSettings {
   int display = 0;
   bool vsync = false;
   bool pauseWhenLeft = true;
-  int musicVolume = 100;  // percent
+  std::string latency = "low";  // low: each picture shown once made; original: a retrace later
+  int musicVolume = 100;        // percent
   int effectsVolume = 100;
   // Where screenshots go, as written (see absoluteFolder); empty for the
   // pictures folder.

@@ -142,12 +142,23 @@ std::vector<PictureScaler::Tap> PictureScaler::taps(int source, int target, Scal
   return out;
 }
 
-void PictureScaler::configure(int pictureW, int pictureH, int areaW, int areaH, Scaling scaling) {
+int markChangedRows(const uint8_t* page, const uint8_t* shown, int width, int height, bool paletteChanged,
+                    bool* changed) {
+  int marked = 0;
+  for (int y = 0; y < height; ++y) {
+    const size_t at = static_cast<size_t>(y) * static_cast<size_t>(width);
+    changed[y] = paletteChanged || std::memcmp(page + at, shown + at, static_cast<size_t>(width)) != 0;
+    marked += changed[y];
+  }
+  return marked;
+}
+
+bool PictureScaler::configure(int pictureW, int pictureH, int areaW, int areaH, Scaling scaling) {
   areaW = std::max(areaW, 1);
   areaH = std::max(areaH, 1);
   if (pictureW == pictureW_ && pictureH == pictureH_ && areaW == areaW_ && areaH == areaH_ && scaling == scaling_ &&
       !columns_.empty())
-    return;
+    return false;
   pictureW_ = pictureW;
   pictureH_ = pictureH;
   areaW_ = areaW;
@@ -159,11 +170,12 @@ void PictureScaler::configure(int pictureW, int pictureH, int areaW, int areaH, 
     lines_[i].assign(static_cast<size_t>(areaW), 0);
     lineRow_[i] = -1;
   }
+  return true;
 }
 
-// pixel(row) gives a pointer to the source row in true colour.
-template <typename Pixel>
-void PictureScaler::draw(Pixel sourceRow, uint32_t* out, int pitch) {
+// sourceRow(row) gives a pointer to the source row in true colour.
+template <typename Pixel, typename Wanted>
+std::vector<PictureScaler::Rows> PictureScaler::draw(Pixel sourceRow, Wanted wanted, uint32_t* out, int pitch) {
   lineRow_[0] = lineRow_[1] = -1;  // the source changed since the last picture
   const Tap* columns = columns_.data();
   // The source row scaled across, in a slot other than `keep`.
@@ -180,8 +192,14 @@ void PictureScaler::draw(Pixel sourceRow, uint32_t* out, int pitch) {
     lineRow_[slot] = row;
     return dst;
   };
+  std::vector<Rows> drawn;
   for (int y = 0; y < areaH_; ++y, out += pitch) {
     const Tap r = rows_[y];
+    if (!wanted(r)) continue;
+    if (!drawn.empty() && drawn.back().last == y)
+      drawn.back().last = y + 1;
+    else
+      drawn.push_back(Rows{y, y + 1});
     const uint32_t* a = line(r.first, -1);
     if (r.weight == 0) {
       std::memcpy(out, a, static_cast<size_t>(areaW_) * sizeof(uint32_t));
@@ -191,22 +209,42 @@ void PictureScaler::draw(Pixel sourceRow, uint32_t* out, int pitch) {
     const uint32_t* b = line(r.second, keep);
     blendRows(a, b, r.weight, out, areaW_);
   }
+  return drawn;
 }
+
+namespace {
+
+// The page's row y through the palette, into a row of true colour.
+struct PageRow {
+  const uint8_t* page;
+  const uint32_t* palette;
+  int width;
+  uint32_t* row;
+  const uint32_t* operator()(int y) const {
+    const uint8_t* src = page + static_cast<size_t>(y) * width;
+    for (int x = 0; x < width; ++x) row[x] = palette[src[x]];
+    return row;
+  }
+};
+
+}  // namespace
 
 void PictureScaler::drawPage(const uint8_t* page, const uint32_t palette[256], uint32_t* out, int pitch) {
   uint32_t row[1024];
-  const int w = std::min(pictureW_, 1024);
   draw(
-      [&](int y) -> const uint32_t* {
-        const uint8_t* src = page + static_cast<size_t>(y) * pictureW_;
-        for (int x = 0; x < w; ++x) row[x] = palette[src[x]];
-        return row;
-      },
-      out, pitch);
+      PageRow{page, palette, std::min(pictureW_, 1024), row}, [](Tap) { return true; }, out, pitch);
+}
+
+std::vector<PictureScaler::Rows> PictureScaler::drawChangedRows(const uint8_t* page, const uint32_t palette[256],
+                                                                const bool* changed, uint32_t* out, int pitch) {
+  uint32_t row[1024];
+  // An area row shows its first source row, and blends in the second.
+  auto shows = [&](Tap r) { return changed[r.first] || (r.weight != 0 && changed[r.second]); };
+  return draw(PageRow{page, palette, std::min(pictureW_, 1024), row}, shows, out, pitch);
 }
 
 void PictureScaler::drawImage(const uint32_t* picture, uint32_t* out, int pitch) {
-  draw([&](int y) { return picture + static_cast<size_t>(y) * pictureW_; }, out, pitch);
+  draw([&](int y) { return picture + static_cast<size_t>(y) * pictureW_; }, [](Tap) { return true; }, out, pitch);
 }
 
 std::vector<uint32_t> scaleImage(const std::vector<uint32_t>& picture, int pictureW, int pictureH, int width,

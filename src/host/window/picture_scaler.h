@@ -57,15 +57,33 @@ PictureRect pictureArea(int windowW, int windowH, int pictureW, int pictureH, Sc
 // is drawn at `area`; points outside it give the nearest edge pixel.
 void pixelUnder(const PictureRect& area, int x, int y, int& pixelX, int& pixelY);
 
+// Marks in changed[] (height flags) the rows of the page (width x height
+// bytes) that differ from shown; every row when the palette changed. Returns
+// how many it marked.
+int markChangedRows(const uint8_t* page, const uint8_t* shown, int width, int height, bool paletteChanged,
+                    bool* changed);
+
 class PictureScaler {
  public:
   // Makes the tables for a picture of pictureW x pictureH drawn at
-  // areaW x areaH; does nothing when they are already made for it.
-  void configure(int pictureW, int pictureH, int areaW, int areaH, Scaling scaling);
+  // areaW x areaH; does nothing when they are already made for it. True
+  // when it made them anew.
+  bool configure(int pictureW, int pictureH, int areaW, int areaH, Scaling scaling);
 
   // Draws the 8-bit page (pictureW x pictureH bytes) through the palette of
   // 0xRRGGBB colours into out, which holds areaH rows of `pitch` pixels.
   void drawPage(const uint8_t* page, const uint32_t palette[256], uint32_t* out, int pitch);
+  // A run of the area's rows, first up to (not including) last.
+  struct Rows {
+    int first = 0, last = 0;
+    bool operator==(const Rows&) const = default;
+  };
+  // The same for the page's rows that changed (changed[y] true, pictureH
+  // flags) with the palette unchanged: only the area's rows that show one of
+  // them are drawn, the rest of out is left as it was, so that out ends as a
+  // whole drawPage would leave it. Returns the runs of rows drawn, in order.
+  std::vector<Rows> drawChangedRows(const uint8_t* page, const uint32_t palette[256], const bool* changed,
+                                    uint32_t* out, int pitch);
   // The same from a true-colour picture (0xRRGGBB per pixel).
   void drawImage(const uint32_t* picture, uint32_t* out, int pitch);
 
@@ -81,8 +99,9 @@ class PictureScaler {
   static std::vector<Tap> taps(int source, int target, Scaling scaling);
 
  private:
-  template <typename Pixel>
-  void draw(Pixel pixel, uint32_t* out, int pitch);
+  // Draws the area's rows y for which wanted(y); returns the runs drawn.
+  template <typename Pixel, typename Wanted>
+  std::vector<Rows> draw(Pixel pixel, Wanted wanted, uint32_t* out, int pitch);
 
   int pictureW_ = 0, pictureH_ = 0, areaW_ = 0, areaH_ = 0;
   Scaling scaling_ = Scaling::SHARP;

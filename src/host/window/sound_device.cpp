@@ -22,7 +22,8 @@ struct Device {
   // inside the stream's own lock, which the callback holds.
   std::mutex control;
   SDL_AudioDeviceID id = 0;
-  bool held = false;  // the stream is held (the window was left)
+  bool held = false;     // the stream is held (the window was left)
+  bool resting = false;  // the stream is silent and the device need not pull it
   int opened = 0;
   bool audioStarted = false;  // SDL's audio subsystem is ours to quit
 };
@@ -36,8 +37,17 @@ void callback(void*, Uint8* bytes, int length) {
   audio::pull(reinterpret_cast<float*>(bytes), length / static_cast<int>(sizeof(float)));
 }
 
-// The one place the device is started and stopped: it plays unless held.
-void applyHeld(const Device& d) { SDL_PauseAudioDevice(d.id, d.held ? 1 : 0); }
+// The one place the device is started and stopped: it plays unless held
+// or resting.
+void applyHeld(const Device& d) { SDL_PauseAudioDevice(d.id, d.held || d.resting ? 1 : 0); }
+
+// The stream's next change after a rest.
+void wake() {
+  Device& d = device();
+  std::lock_guard<std::mutex> control(d.control);
+  d.resting = false;
+  if (d.id) applyHeld(d);
+}
 
 // Opens the default output device for the stream; false when none opens.
 bool openOutput(Device& d) {
@@ -95,6 +105,7 @@ void lost(uint32_t id) {
   // Closing waits for the callback to finish.
   SDL_CloseAudioDevice(d.id);
   d.id = 0;
+  d.resting = false;
   audio::deviceDetached();
 }
 
@@ -109,6 +120,18 @@ void pause(bool held) {
   std::lock_guard<std::mutex> control(d.control);
   d.held = held;
   if (d.id) applyHeld(d);
+}
+
+void restWhenSilent() {
+  // Only the game's thread changes the stream, so it stays silent until
+  // this thread changes it again.
+  if (!audio::silent()) return;
+  Device& d = device();
+  std::lock_guard<std::mutex> control(d.control);
+  if (!d.id || d.resting) return;
+  d.resting = true;
+  audio::deviceResting(wake);
+  applyHeld(d);
 }
 
 uint32_t inUse() {
@@ -130,6 +153,7 @@ void close(Nanos t) {
     if (d.id) SDL_CloseAudioDevice(d.id);
     d.id = 0;
     d.held = false;
+    d.resting = false;
   }
   audio::close(t);
   if (d.audioStarted) SDL_QuitSubSystem(SDL_INIT_AUDIO);

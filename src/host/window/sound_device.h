@@ -21,6 +21,10 @@ void appeared();
 // Holds the device where it is (the window is left) and lets it go on from
 // there; the clock must not move meanwhile.
 void pause(bool held);
+// Lets the device rest while the stream is silent (no music, the speaker
+// off and settled), so that silence costs nothing; the stream's next change
+// wakes it in time for its first sample. Called by the game's thread.
+void restWhenSilent();
 // The device that plays the stream now (SDL's id), 0 for none, and how many
 // have been opened.
 uint32_t inUse();

@@ -100,8 +100,8 @@ class WindowMachine : public Machine {
       refuse((std::string("quorblex: cannot open a window: ") + SDL_GetError()).c_str(), started);
     openedW_ = view.width;
     openedH_ = view.height;
-    if (std::string why = pads_.start(padMappingFile()); !why.empty()) std::fprintf(stderr, "%s\n", why.c_str());
     if (const char* script = std::getenv("QUORBLEX_TEST_PAD"); script && *script) {
+      startPads();
       testPad_ = std::make_unique<TestPad>();
       if (std::string why = testPad_->start(script); !why.empty()) refuse(("quorblex: " + why).c_str());
     }
@@ -112,7 +112,8 @@ class WindowMachine : public Machine {
     sound_device::open();
     audio::setVolumes(config_.settings().musicVolume, config_.settings().effectsVolume);
     if (replaying()) events_.load(takeReplayEvents());
-    present(realNow());
+    // Nothing is shown before the game's first picture, which the first
+    // wait or key test presents.
     // The game's time starts now, with the window up.
     realOffset = realNow();
   }
@@ -120,6 +121,14 @@ class WindowMachine : public Machine {
   Nanos now() override { return clock_.now(); }
   void waitUntil(Nanos t) override { advance(clock_.waitTarget(t), true); }
   void idle() override { advance(clock_.idleTarget(), false); }
+  void takeInput() override { meetReachedRetrace(); }
+  // The frame's copy is done: with the low latency its picture is shown
+  // now, a retrace before real time meets the start the clock has reached.
+  void pictureReady() override {
+    if (!reachedUnmet_ || presented_) return;
+    offered_ = true;
+    offerPicture();
+  }
 
   void displayChanged() override {
     Nanos n = realNow();
@@ -180,6 +189,7 @@ class WindowMachine : public Machine {
       std::exit(2);
     }
     pauseWhenLeft_ = config_.settings().pauseWhenLeft;
+    lowLatency_ = config_.settings().latency == "low";
     // The keys and pad buttons the settings remap; a line that cannot be
     // taken is said and its entry keeps the default.
     std::vector<std::string> reports;
@@ -213,10 +223,27 @@ class WindowMachine : public Machine {
   // screen, tests for a key, and puts it back before its retrace wait), so
   // the picture shown for a retrace is the one the game left at its start,
   // as the virtual machine's snap of that retrace shows it.
+  //
+  // With the low latency (the default) a wait that ends at a retrace start
+  // returns there at once: the game clock passes it, and real time meets it
+  // at the next call that waits, tests for a key or reads the mouse. A frame
+  // of play copies its page right after that wait and says so
+  // (pictureReady), and that picture is shown at once; other pictures wait
+  // for the next wait as always. Input still reaches the game at that
+  // retrace start, before it can look for any, so it plays exactly as with
+  // --latency=original, where every retrace start is met before it passes;
+  // the frames of play only come a retrace sooner.
   void advance(Nanos t, bool waiting) {
+    meetReachedRetrace();
     if (waiting && !offered_) {
       offered_ = true;
       offerPicture();
+    }
+    if (lowLatency_ && t == clock_.nextStart()) {
+      clock_.reach([](int64_t n) { retracePassed(n); }, [this](Nanos until) { deliver(until); });
+      offered_ = presented_ = false;
+      reachedUnmet_ = true;
+      return;
     }
     clock_.advanceTo(
         t,
@@ -225,26 +252,49 @@ class WindowMachine : public Machine {
           debt_ = 0;
           retracePassed(n);
         },
-        [this](Nanos until) {
-          events_.applyDue(clock_, until, [this](const ScriptEvent& e) {
-            if (applyInput(e)) {
-              if (e.kind == ScriptEvent::KEY) stats_.keyDelivered(e.ascii, e.scan);
-            } else if (e.kind == endingKind_) {
-              endRun(e.kind, e.retrace, endingStatus_);
-            } else {
-              applyControl(e);
-            }
-          });
-        },
+        [this](Nanos until) { deliver(until); },
         [this](int64_t n) {
           if (testPad_) testPad_->apply(n);
           offered_ = presented_ = false;
         });
   }
 
+  // Real time meets the retrace start the clock was left standing at (it is
+  // met at a key test or a mouse call, which may come mid-drawing, so it
+  // shows nothing); the input the window gave for it takes effect, and the
+  // clock goes on from there.
+  void meetReachedRetrace() {
+    if (!reachedUnmet_) return;
+    clock_.advanceTo(
+        clock_.now(),
+        [this](int64_t n) {
+          meet(retraceStart(n), false);  // an ending taken meanwhile is for the retrace after it
+          reachedUnmet_ = false;
+          debt_ = 0;
+        },
+        [this](Nanos until) { deliver(until); },
+        [this](int64_t n) {
+          if (testPad_) testPad_->apply(n);
+        });
+  }
+
+  // The input due by until takes effect.
+  void deliver(Nanos until) {
+    events_.applyDue(clock_, until, [this](const ScriptEvent& e) {
+      if (applyInput(e)) {
+        if (e.kind == ScriptEvent::KEY) stats_.keyDelivered(e.ascii, e.scan);
+      } else if (e.kind == endingKind_) {
+        endRun(e.kind, e.retrace, endingStatus_);
+      } else {
+        applyControl(e);
+      }
+    });
+  }
+
   // Sleeps until real time reaches the retrace start at game time due, or
-  // goes on at once when that has passed, showing a changed picture first.
-  void meet(Nanos due) {
+  // goes on at once when that has passed, showing a changed picture first
+  // (unless it is met at a key test, which may come mid-drawing).
+  void meet(Nanos due, bool show = true) {
     Nanos game;
     for (;;) {
       handleEvents();
@@ -252,16 +302,17 @@ class WindowMachine : public Machine {
         stayPaused();
         continue;
       }
-      offerPicture();
+      if (show) offerPicture();
       const Nanos real = realNow();
       game = real - realOffset;
       if (game >= due) break;
       Nanos until = due - game;
-      if (!presented_ && pictureWaiting()) until = std::min(until, std::max<Nanos>(nextPresent_ - real, 0));
+      if (show && !presented_ && pictureWaiting()) until = std::min(until, std::max<Nanos>(nextPresent_ - real, 0));
       rest(until);
     }
     const Nanos late = game - due;
     stats_.met(late);
+    sound_device::restWhenSilent();
     if (late > CATCH_UP_LIMIT) {
       stats_.lost(late / RETRACE);
       realOffset += late;
@@ -332,7 +383,9 @@ class WindowMachine : public Machine {
     updatePause();
     ScriptEvent e;
     e.kind = how;
-    e.retrace = clock_.nextRetrace();
+    // A retrace start the clock was left standing at has been passed by the
+    // game already: the next one to pass is the one after it.
+    e.retrace = clock_.nextRetrace() + (reachedUnmet_ ? 1 : 0);
     events_.add(std::move(e));
   }
 
@@ -441,6 +494,14 @@ class WindowMachine : public Machine {
 
   bool pictureWaiting() const { return exposed_ || view_.pictureChanged(); }
 
+  // Game pads are looked for once the first picture is up, which need not
+  // wait for them.
+  void startPads() {
+    if (padsStarted_) return;
+    padsStarted_ = true;
+    if (std::string why = pads_.start(padMappingFile()); !why.empty()) std::fprintf(stderr, "%s\n", why.c_str());
+  }
+
   void present(Nanos real) {
     view_.present();
     exposed_ = false;
@@ -452,6 +513,7 @@ class WindowMachine : public Machine {
     // retrace is only kept from getting pictures faster than it shows them.
     const Nanos period = view_.refreshPeriod();
     nextPresent_ = period > 1000000000 / EVERY_RETRACE_HZ ? real + period : 0;
+    startPads();
   }
 
   PortConfig config_;
@@ -459,12 +521,15 @@ class WindowMachine : public Machine {
   int openedW_ = 0, openedH_ = 0;
   WindowKeys keys_;
   Gamepads pads_;
+  bool padsStarted_ = false;
   std::unique_ptr<TestPad> testPad_;
   EventQueue events_;
   RetraceClock clock_;
   bool exposed_ = true;
-  bool offered_ = false;    // the picture was looked at since the last retrace start
-  bool presented_ = false;  // and presented
+  bool offered_ = false;       // the picture was looked at since the last retrace start
+  bool presented_ = false;     // and presented
+  bool lowLatency_ = true;     // a retrace wait returns at once (--latency)
+  bool reachedUnmet_ = false;  // the clock stands at a retrace start real time has not met
   Nanos presentedAt_ = 0;
   bool focused_ = true, minimized_ = false;
   bool pauseWhenLeft_ = true;

@@ -208,8 +208,12 @@ void WindowView::pointerPixel(int x, int y, int& pixelX, int& pixelY) const {
 
 void WindowView::present() {
   const HostState& s = state();
-  shown_ = true;
   if (s.mode != shownMode_) wholeWindow_ = true;
+  rowsOnly_ = shown_ && !wholeWindow_ && s.mode == VIDEO_MODE_GRAPHICS;
+  if (rowsOnly_)
+    markChangedRows(VIDEO_PAGE, shownPage_.data(), 320, 200, std::memcmp(s.dac, shownDac_, sizeof shownDac_) != 0,
+                    changedRows_);
+  shown_ = true;
   shownMode_ = s.mode;
   std::memcpy(shownDac_, s.dac, sizeof shownDac_);
   std::memcpy(shownPage_.data(), VIDEO_PAGE, 64000);
@@ -234,9 +238,12 @@ void WindowView::presentToSurface(const HostState& s) {
   const PictureRect area = pictureArea(surface->w, surface->h, imageW_, imageH_, settings_.scaling, settings_.aspect);
   if (area.x < 0 || area.y < 0 || area.x + area.w > surface->w || area.y + area.h > surface->h) return;
   const int w = area.w, h = area.h;
-  scaler_.configure(imageW_, imageH_, area.w, area.h, settings_.scaling);
+  if (scaler_.configure(imageW_, imageH_, area.w, area.h, settings_.scaling)) wholeWindow_ = true;
 
-  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+    wholeWindow_ = true;  // what was not drawn now is drawn next time
+    return;
+  }
   if (wholeWindow_) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
   const bool direct = directFormat(surface);
   uint32_t* out;
@@ -249,10 +256,17 @@ void WindowView::presentToSurface(const HostState& s) {
     out = staging_.data();
     pitch = area.w;
   }
+  // The window gets whole rows: the X server copies those straight from
+  // the shared image, where a narrower rectangle goes through a copy of
+  // its own (the borders are black anyway).
+  std::vector<PictureScaler::Rows> rows{{0, h}};
   if (s.mode == VIDEO_MODE_GRAPHICS && !paused_) {
     uint32_t palette[256];
     displayPalette(palette);
-    scaler_.drawPage(VIDEO_PAGE, palette, out, pitch);
+    if (rowsOnly_ && direct && !wholeWindow_)
+      rows = scaler_.drawChangedRows(VIDEO_PAGE, palette, changedRows_, out, pitch);
+    else
+      scaler_.drawPage(VIDEO_PAGE, palette, out, pitch);
   } else {
     renderImage();
     scaler_.drawImage(rgb_.data(), out, pitch);
@@ -268,9 +282,11 @@ void WindowView::presentToSurface(const HostState& s) {
   if (wholeWindow_) {
     SDL_UpdateWindowSurface(window_);
     wholeWindow_ = false;
-  } else {
-    const SDL_Rect rect{area.x, area.y, w, h};
-    SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+  } else if (!rows.empty()) {
+    std::vector<SDL_Rect> rects;
+    for (const PictureScaler::Rows& r : rows)
+      rects.push_back(SDL_Rect{0, area.y + r.first, surface->w, r.last - r.first});
+    SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
   }
 }
 
