@@ -45,8 +45,10 @@ void quietWayland() {
 
 void quietLibraryLogs() {
   SDL_LogSetOutputFunction(quietSdlLog, nullptr);
+#ifndef __EMSCRIPTEN__  // a page loads no libraries at run time
   quietAlsa();
   quietWayland();
+#endif
 }
 
 bool onlyHeadlessVideo() {

@@ -84,7 +84,12 @@ Device& settledDevice() {
 }  // namespace
 
 void open() {
+#ifdef __EMSCRIPTEN__
+  // A page has no threads; its sound device opens at once.
+  if (audio::open(true)) openDevice();
+#else
   if (audio::open(true)) device().opener = std::thread(openDevice);
+#endif
 }
 
 void lost(uint32_t id) {

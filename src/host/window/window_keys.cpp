@@ -73,6 +73,10 @@ WindowKeys::Action WindowKeys::keyDown(const SDL_Keysym& key) {
   // takes it for its screenshots (by its place, or by the key the layout
   // names so).
   if (key.scancode == SDL_SCANCODE_PRINTSCREEN || key.sym == SDLK_PRINTSCREEN) return Action::SCREENSHOT;
+#ifdef __EMSCRIPTEN__
+  // Most systems keep Print Screen from a browser's pages; there F12 does it.
+  if (key.scancode == SDL_SCANCODE_F12) return Action::SCREENSHOT;
+#endif
 
   switch (key.scancode) {
     case SDL_SCANCODE_RETURN:

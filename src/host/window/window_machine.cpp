@@ -42,6 +42,9 @@
 #include "host/window/window_settings.h"
 #include "host/window/window_stats.h"
 #include "host/window/window_view.h"
+#ifdef __EMSCRIPTEN__
+#include "host/web/web_host.h"
+#endif
 
 namespace host {
 
@@ -117,6 +120,11 @@ class WindowMachine : public Machine {
     sound_device::open();
     audio::setVolumes(config_.settings().musicVolume, config_.settings().effectsVolume);
     if (replaying()) events_.load(takeReplayEvents());
+#ifdef __EMSCRIPTEN__
+    web::setStatsWriter([this](const char* path) {
+      stats_.write(path, realGameTime(), sound_device::timesOpened());
+    });
+#endif
     present(realNow());
     // The game's time starts now, with the window up.
     realOffset = realNow();
@@ -157,6 +165,9 @@ class WindowMachine : public Machine {
     if (!config_.save())
       std::fprintf(stderr, "quorblex: cannot write the port's settings to %s\n", PortConfig::defaultPath().c_str());
     sound_device::close(clock_.now());
+#ifdef __EMSCRIPTEN__
+    web::keepLastPicture();
+#endif
     view_.close();
     SDL_Quit();
     if (statsPath_) stats_.write(statsPath_, ranFor, sound_device::timesOpened());
@@ -250,7 +261,11 @@ class WindowMachine : public Machine {
   // events meanwhile: input reaches the game only at the retrace start the
   // machine sleeps towards, and events taken on waking are queued for it.
   void rest(Nanos d) {
+#ifdef __EMSCRIPTEN__
+    web::rest(d);
+#else
     if (d > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(d));
+#endif
   }
 
   // The window was left: nothing moves until it comes back. The game clock
@@ -325,6 +340,9 @@ class WindowMachine : public Machine {
           const Screenshot shot = saveScreenshot(picturesFolder(), screenshotStamp());
           std::fprintf(shot.asIs.empty() ? stderr : stdout, "%s\n", shot.line.c_str());
           std::fflush(shot.asIs.empty() ? stderr : stdout);
+#ifdef __EMSCRIPTEN__
+          web::offerScreenshot(shot.asIs, shot.fourThree);
+#endif
         }
         break;
       }
@@ -353,6 +371,11 @@ class WindowMachine : public Machine {
           case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
           case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
           case SDL_WINDOWEVENT_MINIMIZED: minimized_ = true; break;
+#ifdef __EMSCRIPTEN__
+          // A page's tab put behind another is hidden, not minimised.
+          case SDL_WINDOWEVENT_HIDDEN: minimized_ = true; break;
+          case SDL_WINDOWEVENT_SHOWN: minimized_ = false; break;
+#endif
           case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_SIZE_CHANGED:
           case SDL_WINDOWEVENT_RESTORED:

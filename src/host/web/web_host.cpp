@@ -1,0 +1,53 @@
+#include "host/web/web_host.h"
+
+#include <emscripten.h>
+#include <utility>
+#include <vector>
+
+#include "host/pc/machine.h"
+
+// Implemented in web_library.js.
+extern "C" {
+void quorblex_web_wait(double ms);
+void quorblex_web_offer_file(const char* path);
+void quorblex_web_show_picture(const uint32_t* rgb, int width, int height);
+}
+
+namespace host::web {
+
+namespace {
+
+std::function<void(const char*)>& statsWriter() {
+  static std::function<void(const char*)> writer;
+  return writer;
+}
+
+}  // namespace
+
+void rest(int64_t d) {
+  if (d > 0) quorblex_web_wait(static_cast<double>(d) / 1e6);
+}
+
+void offerScreenshot(const std::string& asIs, const std::string& fourThree) {
+  for (const std::string* path : {&asIs, &fourThree})
+    if (!path->empty()) quorblex_web_offer_file(path->c_str());
+}
+
+void keepLastPicture() {
+  std::vector<uint32_t> rgb;
+  int width = 0, height = 0;
+  renderDisplay(rgb, width, height);
+  if (!rgb.empty()) quorblex_web_show_picture(rgb.data(), width, height);
+}
+
+void setStatsWriter(std::function<void(const char*)> writer) { statsWriter() = std::move(writer); }
+
+}  // namespace host::web
+
+// Called by the page (window.quorblex.stats()) while the game runs.
+extern "C" EMSCRIPTEN_KEEPALIVE int quorblex_web_write_stats(const char* path) {
+  auto& writer = host::web::statsWriter();
+  if (!writer || !path) return 0;
+  writer(path);
+  return 1;
+}
