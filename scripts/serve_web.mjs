@@ -2,6 +2,8 @@
 // would (gzip when the browser takes it, no special headers).
 //   node scripts/serve_web.mjs FOLDER [PORT]     PORT 0 (or none): any free one
 // Prints "Serving FOLDER at http://127.0.0.1:PORT/" once it listens.
+// serve() is also what the web tests serve the site with; extra maps
+// further paths to their bytes (a replay to share, say).
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
@@ -14,7 +16,18 @@ const TYPES = {
   '.replay': 'text/plain; charset=utf-8', '.data': 'application/octet-stream',
 };
 
-export function serve(folder, port = 0) {
+function respond(request, response, name, data) {
+  const headers = {'Content-Type': TYPES[path.extname(name)] || 'application/octet-stream', 'Cache-Control': 'no-cache'};
+  if (/\bgzip\b/.test(request.headers['accept-encoding'] || '') && !name.endsWith('.png')) {
+    data = zlib.gzipSync(data, {level: 9});
+    headers['Content-Encoding'] = 'gzip';
+  }
+  headers['Content-Length'] = data.length;
+  response.writeHead(200, headers);
+  response.end(request.method === 'HEAD' ? undefined : data);
+}
+
+export function serve(folder, port = 0, extra = {}) {
   const root = fs.realpathSync(folder);
   const server = http.createServer((request, response) => {
     let name;
@@ -25,6 +38,10 @@ export function serve(folder, port = 0) {
       return;
     }
     if (name.endsWith('/')) name += 'index.html';
+    if (Object.hasOwn(extra, name)) {
+      respond(request, response, name, extra[name]);
+      return;
+    }
     // Only files inside the folder, whatever the request says.
     const file = path.resolve(root, '.' + path.posix.normalize(name));
     if (file !== root && !file.startsWith(root + path.sep)) {
@@ -32,19 +49,8 @@ export function serve(folder, port = 0) {
       return;
     }
     fs.readFile(file, (err, data) => {
-      if (err) {
-        response.writeHead(404, {'Content-Type': 'text/plain'}).end('not found\n');
-        return;
-      }
-      const headers = {'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-        'Cache-Control': 'no-cache'};
-      if (/\bgzip\b/.test(request.headers['accept-encoding'] || '') && !file.endsWith('.png')) {
-        data = zlib.gzipSync(data, {level: 9});
-        headers['Content-Encoding'] = 'gzip';
-      }
-      headers['Content-Length'] = data.length;
-      response.writeHead(200, headers);
-      response.end(request.method === 'HEAD' ? undefined : data);
+      if (err) response.writeHead(404, {'Content-Type': 'text/plain'}).end('not found\n');
+      else respond(request, response, file, data);
     });
   });
   return new Promise((resolve) => server.listen(port, '127.0.0.1', () => resolve(server)));

@@ -211,7 +211,8 @@ export class Browser {
 
   // Presses and releases one key: key is a DOM key name ("Enter", "a", "F1").
   async key(key, {code, text, modifiers = 0} = {}) {
-    const k = KEYS[key] || {code: code || 'Key' + key.toUpperCase(), keyCode: key.toUpperCase().charCodeAt(0)};
+    const k = KEYS[key] || {code: /[0-9]/.test(key) ? 'Digit' + key : 'Key' + key.toUpperCase(),
+      keyCode: key.toUpperCase().charCodeAt(0)};
     const typed = text ?? (key.length === 1 ? key : k.text);
     const base = {key, code: code || k.code, windowsVirtualKeyCode: k.keyCode, nativeVirtualKeyCode: k.keyCode, modifiers};
     await this.page('Input.dispatchKeyEvent', {type: typed ? 'keyDown' : 'rawKeyDown', ...base, text: typed, unmodifiedText: typed});
@@ -219,7 +220,7 @@ export class Browser {
   }
 
   async type(text) {
-    for (const c of text) await this.key(c, {code: c >= '0' && c <= '9' ? 'Digit' + c : undefined});
+    for (const c of text) await this.key(c);
   }
 
   async screenshot() {

@@ -1,5 +1,6 @@
 #include "host/web/web_host.h"
 
+#include <cstdlib>
 #include <emscripten.h>
 #include <utility>
 #include <vector>
@@ -10,7 +11,7 @@
 extern "C" {
 void quorblex_web_wait(double ms);
 void quorblex_web_offer_file(const char* path);
-void quorblex_web_show_picture(const uint32_t* rgb, int width, int height);
+void quorblex_web_ending(const uint32_t* rgb, int width, int height, int status);
 }
 
 namespace host::web {
@@ -33,21 +34,24 @@ void offerScreenshot(const std::string& asIs, const std::string& fourThree) {
     if (!path->empty()) quorblex_web_offer_file(path->c_str());
 }
 
-void keepLastPicture() {
+void ending(int status) {
   std::vector<uint32_t> rgb;
   int width = 0, height = 0;
   renderDisplay(rgb, width, height);
-  if (!rgb.empty()) quorblex_web_show_picture(rgb.data(), width, height);
+  quorblex_web_ending(rgb.empty() ? nullptr : rgb.data(), width, height, status);
 }
 
 void setStatsWriter(std::function<void(const char*)> writer) { statsWriter() = std::move(writer); }
 
 }  // namespace host::web
 
-// Called by the page (window.quorblex.stats()) while the game runs.
-extern "C" EMSCRIPTEN_KEEPALIVE int quorblex_web_write_stats(const char* path) {
+// Called by the page (window.quorblex.stats()) while the game runs, between
+// two of its waits: it writes the figures to QUORBLEX_STATS's file and never
+// waits itself, which a call made while the program sleeps must not.
+extern "C" EMSCRIPTEN_KEEPALIVE int quorblex_web_write_stats() {
   auto& writer = host::web::statsWriter();
-  if (!writer || !path) return 0;
+  const char* path = std::getenv("QUORBLEX_STATS");
+  if (!writer || !path || !*path) return 0;
   writer(path);
   return 1;
 }

@@ -20,9 +20,10 @@ void rest(int64_t d);
 // The two pictures of a screenshot are offered to the player as downloads.
 void offerScreenshot(const std::string& asIs, const std::string& fourThree);
 
-// The program is about to close its window: the page keeps showing what the
-// display shows now, in place of a canvas SDL is about to blank.
-void keepLastPicture();
+// The program ends with this status and is about to close its window: the
+// page keeps showing what the display shows now, in place of a canvas SDL is
+// about to blank, and says how it ended.
+void ending(int status);
 
 // What writes the pacing figures (QUORBLEX_STATS's file) on the page's ask.
 void setStatsWriter(std::function<void(const char* path)> writer);

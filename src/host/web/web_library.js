@@ -74,8 +74,9 @@ mergeInto(LibraryManager.library, {
     if (page && page.offerFile) page.offerFile(UTF8ToString(path));
   },
 
-  quorblex_web_show_picture: function(rgb, width, height) {
+  quorblex_web_ending: function(rgb, width, height, status) {
     var page = Module.quorblexPage;
-    if (page && page.showPicture) page.showPicture(HEAPU32.subarray(rgb >> 2, (rgb >> 2) + width * height), width, height);
+    if (!page || !page.ending) return;
+    page.ending(rgb ? HEAPU32.slice(rgb >> 2, (rgb >> 2) + width * height) : null, width, height, status);
   },
 });

@@ -154,7 +154,9 @@ class WindowMachine : public Machine {
   }
 
   void finish(int status) override {
+#ifndef __EMSCRIPTEN__
     (void)status;
+#endif
     // The run's time ends here; closing the window and the sound device
     // afterwards is no part of it.
     const Nanos ranFor = realGameTime();
@@ -166,7 +168,7 @@ class WindowMachine : public Machine {
       std::fprintf(stderr, "quorblex: cannot write the port's settings to %s\n", PortConfig::defaultPath().c_str());
     sound_device::close(clock_.now());
 #ifdef __EMSCRIPTEN__
-    web::keepLastPicture();
+    web::ending(status);
 #endif
     view_.close();
     SDL_Quit();

@@ -23,7 +23,8 @@
     },
     // The pacing figures, as QUORBLEX_STATS writes them, as an object.
     stats() {
-      if (api.state === 'running') Module.ccall('quorblex_web_write_stats', 'number', ['string'], [STATS]);
+      // A plain call, not ccall, which would take the program's sleep for its own.
+      if (api.state === 'running') Module._quorblex_web_write_stats();
       let text = '';
       try {
         text = Module.FS.readFile(STATS, {encoding: 'utf8'});
@@ -91,6 +92,7 @@
 
   function showEnd(line) {
     api.state = 'ended';
+    api.error = line || '';
     $('ended-line').textContent = line || '';
     $('ended').hidden = false;
     $('sound-note').hidden = true;
@@ -121,24 +123,37 @@
       setTimeout(() => URL.revokeObjectURL(a.href), 10000);
       Module.FS.unlink(path);
     },
-    showPicture(rgb, width, height) {
-      const canvas = $('last-picture');
-      canvas.width = width;
-      canvas.height = height;
-      const context = canvas.getContext('2d');
-      const image = context.createImageData(width, height);
-      for (let i = 0; i < width * height; ++i) {
-        const c = rgb[i];
-        image.data[4 * i] = (c >> 16) & 255;
-        image.data[4 * i + 1] = (c >> 8) & 255;
-        image.data[4 * i + 2] = c & 255;
-        image.data[4 * i + 3] = 255;
-      }
-      context.putImageData(image, 0, 0);
-      canvas.hidden = false;
-      $('canvas').hidden = true;
+    // The program ends: its last picture stays, with how it ended.
+    ending(rgb, width, height, status) {
+      if (rgb) showPicture(rgb, width, height);
+      ended(status);
     },
   };
+
+  function showPicture(rgb, width, height) {
+    const canvas = $('last-picture');
+    canvas.width = width;
+    canvas.height = height;
+    const context = canvas.getContext('2d');
+    const image = context.createImageData(width, height);
+    for (let i = 0; i < width * height; ++i) {
+      const c = rgb[i];
+      image.data[4 * i] = (c >> 16) & 255;
+      image.data[4 * i + 1] = (c >> 8) & 255;
+      image.data[4 * i + 2] = c & 255;
+      image.data[4 * i + 3] = 255;
+    }
+    context.putImageData(image, 0, 0);
+    canvas.hidden = false;
+    $('canvas').hidden = true;
+  }
+
+  function ended(status) {
+    if (api.state === 'ended') return;
+    api.exitStatus = status;
+    // The last words on standard error say why a run failed.
+    showEnd(status === 0 ? '' : lastError || 'The game ended with status ' + status + '.');
+  }
 
   let lastError = '';
   const Module = {
@@ -181,11 +196,7 @@
         showEnd(err.message);
       });
     },
-    onExit(status) {
-      api.exitStatus = status;
-      // The last words on standard error say why a run failed.
-      showEnd(status === 0 ? '' : lastError || 'The game ended with status ' + status + '.');
-    },
+    onExit: ended,
     onAbort(what) {
       api.exitStatus = -1;
       showEnd('The game stopped: ' + what);
@@ -215,6 +226,14 @@
       }
     }, 250);
   }
+
+  // The program's exit unwinds through the browser's callback that woke it;
+  // it is the end of the run, not an error of the page.
+  window.addEventListener('error', (e) => {
+    if (!e.error || e.error.name !== 'ExitStatus') return;
+    e.preventDefault();
+    ended(e.error.status);
+  });
 
   $('play-again').addEventListener('click', () => location.reload());
   $('full-screen').addEventListener('click', () => {
