@@ -214,7 +214,7 @@ class WindowMachine : public Machine {
             if (!applyInput(e))
               applyControl(e);
             else if (e.kind == ScriptEvent::KEY)
-              stats_.keyDelivered(e.ascii, e.scan);
+              stats_.keyDelivered(e.ascii, e.scan, realNow());
           });
         },
         [this](int64_t n) {
@@ -326,10 +326,19 @@ class WindowMachine : public Machine {
     e.ascii = ascii;
     e.scan = scan;
     queueInput(std::move(e));
-    stats_.keyTaken(realNow());
+    stats_.keyTaken(arrivedAt_ >= 0 ? arrivedAt_ : realNow());
   }
 
+  // Input is timed from when SDL had it (a page's SDL takes it from the
+  // browser while the game sleeps), not from when the machine looked.
   void handle(const SDL_Event& event) {
+    const int64_t age = static_cast<int64_t>(SDL_GetTicks()) - static_cast<int64_t>(event.common.timestamp);
+    arrivedAt_ = realNow() - std::clamp<int64_t>(age, 0, 1000) * MS;
+    handleEvent(event);
+    arrivedAt_ = -1;
+  }
+
+  void handleEvent(const SDL_Event& event) {
     if (event.type == SDL_CONTROLLERDEVICEADDED) stats_.padPlugged();
     if (pads_.handle(event, realNow())) return;
     switch (event.type) {
@@ -427,6 +436,7 @@ class WindowMachine : public Machine {
   Nanos nextPresent_ = 0;
   Nanos debt_ = 0, debtSince_ = 0;
   const char* statsPath_ = nullptr;
+  Nanos arrivedAt_ = -1;  // when the event being handled came, or -1
   PacingStats stats_;
 };
 
