@@ -150,6 +150,8 @@ test('keys at uneven times play a course to the credits; it replays in step on t
   await waitEnd(20000);
   assert.equal(await browser.eval('quorblex.exitStatus'), 0);
   assert.equal(await browser.eval('!document.getElementById("last-picture").hidden'), true, 'the last picture stays');
+  assert.match(await browser.eval('document.getElementById("last-text").textContent'), /Zentrova/,
+    'the credits stay on the page');
   assert.equal(await browser.eval('!document.getElementById("play-again").hidden'), true);
   assert.equal(await browser.eval('!document.getElementById("save-replay").hidden'), true);
   const stats = await browser.eval('quorblex.stats()');

@@ -11,7 +11,7 @@
 extern "C" {
 void quorblex_web_wait(double ms);
 void quorblex_web_offer_file(const char* path);
-void quorblex_web_ending(const uint32_t* rgb, int width, int height, int status);
+void quorblex_web_ending(const uint32_t* rgb, int width, int height, const char* text, int status);
 }
 
 namespace host::web {
@@ -38,7 +38,12 @@ void ending(int status) {
   std::vector<uint32_t> rgb;
   int width = 0, height = 0;
   renderDisplay(rgb, width, height);
-  quorblex_web_ending(rgb.empty() ? nullptr : rgb.data(), width, height, status);
+  // The text screen's lines too: the credits fade out on the screen, and
+  // stay on the page as they stay in a terminal on the desktop.
+  std::string text;
+  if (state().mode == 0x03)
+    for (const std::string& line : textScreenLines()) text += line + "\n";
+  quorblex_web_ending(rgb.empty() ? nullptr : rgb.data(), width, height, text.c_str(), status);
 }
 
 void setStatsWriter(std::function<void(const char*)> writer) { statsWriter() = std::move(writer); }

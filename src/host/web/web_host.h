@@ -22,7 +22,7 @@ void offerScreenshot(const std::string& asIs, const std::string& fourThree);
 
 // The program ends with this status and is about to close its window: the
 // page keeps showing what the display shows now, in place of a canvas SDL is
-// about to blank, and says how it ended.
+// about to blank, with the text screen's lines, and says how it ended.
 void ending(int status);
 
 // What writes the pacing figures (QUORBLEX_STATS's file) on the page's ask.

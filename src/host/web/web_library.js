@@ -74,9 +74,10 @@ mergeInto(LibraryManager.library, {
     if (page && page.offerFile) page.offerFile(UTF8ToString(path));
   },
 
-  quorblex_web_ending: function(rgb, width, height, status) {
+  quorblex_web_ending: function(rgb, width, height, text, status) {
     var page = Module.quorblexPage;
     if (!page || !page.ending) return;
-    page.ending(rgb ? HEAPU32.slice(rgb >> 2, (rgb >> 2) + width * height) : null, width, height, status);
+    page.ending(rgb ? HEAPU32.slice(rgb >> 2, (rgb >> 2) + width * height) : null, width, height,
+                UTF8ToString(text), status);
   },
 });

@@ -124,8 +124,10 @@
       Module.FS.unlink(path);
     },
     // The program ends: its last picture stays, with how it ended.
-    ending(rgb, width, height, status) {
+    ending(rgb, width, height, text, status) {
       if (rgb) showPicture(rgb, width, height);
+      $('last-text').textContent = text.replace(/^\n+|\n+$/g, '');
+      $('last-text').hidden = !text.trim();
       ended(status);
     },
   };
