@@ -55,7 +55,7 @@ async function play(browser, seconds) {
 }
 
 const mean = (v) => (v.length ? v.reduce((a, b) => a + b, 0) / v.length : 0);
-const p99 = (v) => (v.length ? [...v].sort((a, b) => a - b)[Math.floor((v.length - 1) * 0.99)] : 0);
+const percentile = (v, p) => (v.length ? [...v].sort((a, b) => a - b)[Math.floor((v.length - 1) * p / 100)] : 0);
 
 const server = await serve(site, 0, {'/floor.html': Buffer.from(FLOOR)});
 const origin = `http://127.0.0.1:${server.address().port}/`;
@@ -94,10 +94,9 @@ try {
     ['key to game, mean, retraces', (game.key_to_game_mean_us / 1000 / RETRACE_MS).toFixed(2),
       (mean(floor.toGame) / RETRACE_MS).toFixed(2)],
     ['key to game, p99, retraces', (game.key_to_game_p99_us / 1000 / RETRACE_MS).toFixed(2),
-      (p99(floor.toGame) / RETRACE_MS).toFixed(2)],
+      (percentile(floor.toGame, 99) / RETRACE_MS).toFixed(2)],
     ['retrace lateness p50 / p99, ms', `${(game.late_p50_us / 1000).toFixed(2)} / ${(game.late_p99_us / 1000).toFixed(2)}`,
-      `${p99([...floor.late].sort((a, b) => a - b).slice(0, Math.ceil(floor.late.length / 2))).toFixed(2)} / ` +
-      `${p99(floor.late).toFixed(2)}`],
+      `${percentile(floor.late, 50).toFixed(2)} / ${percentile(floor.late, 99).toFixed(2)}`],
     ['keys taken', String((game.keys || []).length), String(floor.toGame.length)],
     ['first visit transferred, KB (gzip)', (bytes / 1024).toFixed(0), '-'],
     ['first picture after navigation, ms', Number(firstPicture).toFixed(0), '-'],

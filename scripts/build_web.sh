@@ -32,16 +32,7 @@ deps=$("$root/scripts/build_web_deps.sh")
 mkdir -p "$wasm"
 log=$wasm/build.log
 : >"$log"
-step() {
-  local title=$1
-  shift
-  echo "$title" >&2
-  if ! "$@" >>"$log" 2>&1; then
-    tail -n 40 "$log" >&2
-    echo "Failed: $title (the whole output is in $log)" >&2
-    exit 1
-  fi
-}
+. "$root/scripts/build_step.sh"
 export PKG_CONFIG_LIBDIR=$deps/lib/pkgconfig
 step "Configuring the web build ($wasm)" emcmake cmake -S "$root" -B "$wasm" -DCMAKE_BUILD_TYPE=Release \
   -DBUILD_TESTING=OFF -DQUORBLEX_NATIVE_BUILD="$native" -DCMAKE_FIND_ROOT_PATH="$deps" \

@@ -51,17 +51,7 @@ fi
 mkdir -p "$build"
 log="$build/build.log"
 : >"$log"
-# Runs one step with its output in the log; on failure shows the log's end.
-step() {
-  local title=$1
-  shift
-  echo "$title" >&2
-  if ! "$@" >>"$log" 2>&1; then
-    tail -n 40 "$log" >&2
-    echo "Failed: $title (the whole output is in $log)" >&2
-    exit 1
-  fi
-}
+. "$root/scripts/build_step.sh"
 
 jobs=$(nproc)
 [ "$jobs" -gt 8 ] && jobs=8
