@@ -223,6 +223,20 @@ export class Browser {
     for (const c of text) await this.key(c);
   }
 
+  // Gives a file input of the page these files, as a player picking them would.
+  async setFiles(selector, files) {
+    const {result} = await this.page('Runtime.evaluate', {expression: `document.querySelector(${JSON.stringify(selector)})`});
+    await this.page('DOM.enable');
+    await this.page('DOM.setFileInputFiles', {files, objectId: result.objectId});
+  }
+
+  // The browser dies at once, as when its machine loses power.
+  async kill() {
+    this.child.kill('SIGKILL');
+    await new Promise((resolve) => (this.child.exitCode !== null ? resolve() : this.child.on('exit', resolve)));
+    this.socket.close();
+  }
+
   async screenshot() {
     const {data} = await this.page('Page.captureScreenshot', {format: 'png'});
     return Buffer.from(data, 'base64');

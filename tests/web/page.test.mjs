@@ -187,6 +187,48 @@ test('a replay from the desktop, named by ?replay=, plays in the page in step to
   assert.equal(await browser.eval('document.getElementById("ended-line").textContent'), '');
 });
 
+test('a replay file opened in the page plays in step to its end', async () => {
+  const dir = scratch('opened-replay');
+  try {
+    const file = path.join(dir, 'opened.replay');
+    fs.writeFileSync(file, shared['/shared/desktop.replay']);
+    await open();
+    await browser.setFiles('#replay-file', [file]);
+    // The page starts again with the replay.
+    await sleep(1000);
+    await browser.until('window.quorblex && quorblex.state !== "loading"', 30000, 'the replay to start');
+    await waitEnd(120000);
+    assert.equal(await browser.eval('quorblex.exitStatus'), 0, await browser.eval('quorblex.error'));
+  } finally {
+    fs.rmSync(dir, {recursive: true, force: true});
+  }
+});
+
+test('a save is in the browser storage before the game goes on: a browser killed at once keeps it', async () => {
+  const own = scratch('killed-profile');
+  let b = await Browser.launch({profile: own});
+  try {
+    await b.goto(origin);
+    await b.until('window.quorblex && quorblex.state === "running"', 30000, 'the game to start');
+    await sleep(800);
+    // Killed as soon as the game has gone on past the answer (the title's
+    // first pictures are shown), before any timer could have saved it.
+    const shown = await b.eval('quorblex.stats().presents');
+    await b.key('0');
+    await b.until(`quorblex.stats().presents > ${shown + 1}`, 10000, 'the title');
+    await b.kill();
+    b = await Browser.launch({profile: own});
+    await b.goto(origin);
+    await b.until('window.quorblex && quorblex.state === "running"', 30000, 'the game to start again');
+    const settings = await b.eval(
+      'Module.FS.readFile("/home/web_user/.local/share/quorblex/drive_c/zentrova/quorblex/quorblex.cfg", {encoding: "utf8"})');
+    assert.match(settings, /sound=\r\noff\r\n/);
+  } finally {
+    await b.close();
+    fs.rmSync(own, {recursive: true, force: true});
+  }
+});
+
 test('a replay address that is not http(s) is refused in one line, and nothing runs', async () => {
   await open('?replay=' + encodeURIComponent('javascript:alert(1)'));
   assert.equal(await browser.eval('quorblex.state'), 'ended');
