@@ -8,6 +8,7 @@
 //
 //   node bench/web_bench.mjs [SITE]        (default: build-web/site, made by ./play --web)
 //   DURATION=60 node bench/web_bench.mjs   seconds of play measured (default 60)
+//   ANSWER=0 node bench/web_bench.mjs      the sound question answered 0: play without music
 import fs from 'node:fs';
 import path from 'node:path';
 
@@ -74,7 +75,7 @@ try {
   await sleep(1500);
   const beforePlay = await browser.eval('quorblex.stats()');
   // The sound question, the title and the intro page, then play.
-  for (const key of ['1', ' ', ' ']) {
+  for (const key of [process.env.ANSWER === '0' ? '0' : '1', ' ', ' ']) {
     await browser.key(key);
     await sleep(2500);
   }
@@ -101,7 +102,8 @@ try {
     ['first visit transferred, KB (gzip)', (bytes / 1024).toFixed(0), '-'],
     ['first picture after navigation, ms', Number(firstPicture).toFixed(0), '-'],
   ];
-  console.log(`Page against the floor (timers alone), ${duration} s of play with keys at uneven times:\n`);
+  console.log(`Page against the floor (timers alone), ${duration} s of play with keys at uneven times` +
+    `${process.env.ANSWER === '0' ? ', no music' : ''}:\n`);
   console.log('| figure | page | floor |\n|---|---|---|');
   for (const r of rows) console.log(`| ${r.join(' | ')} |`);
 } finally {

@@ -42,7 +42,10 @@ step "Building the web build" cmake --build "$wasm" -j"$jobs" --target quorblex_
 # The site: the page, the program, its icons, manifest and service worker.
 page=$root/src/host/web/page
 version=$(sed -n 's/^project(quorblex VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
-tmp=$(mktemp -d "$(dirname "$out")/.site.XXXXXX" 2>/dev/null || { mkdir -p "$(dirname "$out")"; mktemp -d "$(dirname "$out")/.site.XXXXXX"; })
+# Made beside OUT, then put in its place: a failed build leaves the old site.
+mkdir -p "$(dirname "$out")"
+tmp=$(mktemp -d "$(dirname "$out")/.site.XXXXXX")
+chmod 755 "$tmp"
 trap 'rm -rf "$tmp"' EXIT
 cp "$wasm/program/quorblex.js" "$wasm/program/quorblex.wasm" "$wasm/program/quorblex.data" "$tmp/"
 cp "$page/quorblex_page.js" "$page/quorblex_page.css" "$tmp/"
