@@ -132,6 +132,23 @@ test('the answer is kept across a closed browser: the title comes without the qu
   assert.match(settings, /sound=\r\non\r\n/);
 });
 
+test('the game stands while the page has lost the focus, and goes on when it is back', async () => {
+  const stats = () => browser.eval('quorblex.stats()');
+  const before = await stats();
+  await browser.eval('window.dispatchEvent(new FocusEvent("blur")); 1');
+  await sleep(300);
+  const left = await stats();
+  await sleep(1000);
+  const still = await stats();
+  assert.equal(still.retraces, left.retraces, 'no retrace passes while the page is left');
+  await browser.eval('window.dispatchEvent(new FocusEvent("focus")); 1');
+  await sleep(500);
+  const back = await stats();
+  assert.equal(back.pauses, before.pauses + 1);
+  assert.ok(back.paused_seconds - before.paused_seconds >= 1, 'the time away is left out: ' + back.paused_seconds);
+  assert.ok(back.retraces > still.retraces, 'the game goes on');
+});
+
 test('keys at uneven times play a course to the credits; it replays in step on the virtual machine', async () => {
   // The title takes a key once its logo is drawn, the intro page the next.
   const keys = [[' ', 2300], [' ', 2500], ['ArrowRight', 700], ['ArrowDown', 433], [' ', 1210], ['ArrowUp', 377],
