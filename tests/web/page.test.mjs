@@ -157,11 +157,21 @@ test('keys at uneven times play a course to the credits; it replays in step on t
     await browser.key(key);
     await sleep(pause);
   }
-  // Quit (Esc, then "y" to the question) until the credits come.
-  for (let i = 0; i < 6 && (await browser.eval('quorblex.state')) === 'running'; ++i) {
-    await browser.key('Escape');
-    await sleep(250 + 90 * i);
-    await browser.key('y');
+  // Quit (Esc, then "y" to the question) until the credits come; a game
+  // that scored after all asks for a name first: none (Enter), a key for
+  // the table, "n" to the "again?".
+  for (let i = 0; i < 12 && (await browser.eval('quorblex.state')) === 'running'; ++i) {
+    if (i < 4) {
+      await browser.key('Escape');
+      await sleep(250 + 90 * i);
+      await browser.key('y');
+    } else {
+      await browser.key('Enter');
+      await sleep(900);
+      await browser.key('x');
+      await sleep(700);
+      await browser.key('n');
+    }
     await sleep(3000);
   }
   await waitEnd(20000);
@@ -244,6 +254,17 @@ test('a save is in the browser storage before the game goes on: a browser killed
     await b.close();
     fs.rmSync(own, {recursive: true, force: true});
   }
+});
+
+test('a damaged replay ends the run with its status and the one line the desktop prints', async () => {
+  const text = shared['/shared/desktop.replay'].toString('latin1');
+  shared['/shared/damaged.replay'] = Buffer.from(text.replace(/^at (\d+) key/m, (m, n) => `at ${Number(n) + 1} key`), 'latin1');
+  await open('?replay=shared/damaged.replay');
+  await waitEnd(30000);
+  assert.equal(await browser.eval('quorblex.exitStatus'), 245);
+  const line = await browser.eval('document.getElementById("ended-line").textContent');
+  assert.match(line, /^quorblex: .*damaged/);
+  assert.doesNotMatch(line, /\n/);
 });
 
 test('a replay address that is not http(s) is refused in one line, and nothing runs', async () => {

@@ -52,7 +52,13 @@ mergeInto(LibraryManager.library, {
 
   // SDL built from source calls the last two, which emscripten's own SDL
   // port would have pulled in.
-  quorblex_web_wait__deps: ['$QuorblexWaiter', '$autoResumeAudioContext', '$dynCall'],
+  // Whether the program sleeps (its stack unwound, waiting for the browser):
+  // after main is called, the page tells so a run that goes on from one
+  // that ended before its first wait.
+  $QuorblexAsleep__postset: 'Module["quorblexAsleep"] = function() { return !!Asyncify.currData; };',
+  $QuorblexAsleep: {},
+
+  quorblex_web_wait__deps: ['$QuorblexWaiter', '$QuorblexAsleep', '$autoResumeAudioContext', '$dynCall'],
   quorblex_web_wait: function(ms) {
     return Asyncify.handleSleep(function(wakeUp) {
       if (!Module.quorblexWaiter) {

@@ -10,6 +10,8 @@
   const STATS = '/tmp/quorblex.stats';
   const SHARED_REPLAY = '/tmp/shared.replay';
   const PENDING_REPLAY = 'quorblex-replay-to-play';
+  // Far above any game's recording; what is larger is not one.
+  const REPLAY_LIMIT = 16 << 20;
   const $ = (id) => document.getElementById(id);
 
   const api = {
@@ -78,13 +80,24 @@
     if (url.protocol !== 'https:' && url.protocol !== 'http:') throw new Error('a replay is fetched by http(s) only');
     const response = await fetch(url.href, {credentials: 'omit', redirect: 'follow'});
     if (!response.ok) throw new Error('the replay could not be fetched (' + response.status + ')');
-    return await response.text();
+    const text = await response.text();
+    if (text.length > REPLAY_LIMIT) throw new Error('the replay at that address is too large to be one');
+    return text;
   }
 
   function playReplayFile(file) {
     if (!file) return;
+    if (file.size > REPLAY_LIMIT) {
+      alert(file.name + ' is too large to be a replay.');
+      return;
+    }
     file.text().then((text) => {
-      sessionStorage.setItem(PENDING_REPLAY, text);
+      try {
+        sessionStorage.setItem(PENDING_REPLAY, text);
+      } catch (e) {
+        alert(file.name + ' could not be handed to the game: ' + e.message);
+        return;
+      }
       // Without the address's own replay, which would come first otherwise.
       location.href = location.pathname;
     });
@@ -95,6 +108,7 @@
     api.error = line || '';
     $('ended-line').textContent = line || '';
     $('ended').hidden = false;
+    $('loading').hidden = true;
     $('sound-note').hidden = true;
     offerNewestReplay();
   }
@@ -158,6 +172,7 @@
   }
 
   let lastError = '';
+  let quitStatus = 0;
   const Module = {
     canvas: $('canvas'),
     arguments: [],
@@ -199,6 +214,12 @@
       });
     },
     onExit: ended,
+    // Every exit of the program passes here, the one main's first wait
+    // makes as well (the stack unwinds through main): see start().
+    quit(status, toThrow) {
+      quitStatus = status;
+      throw toThrow;
+    },
     onAbort(what) {
       api.exitStatus = -1;
       showEnd('The game stopped: ' + what);
@@ -216,6 +237,9 @@
     } catch (e) {
       if (!(e && e.name === 'ExitStatus')) throw e;
     }
+    // A program that is not asleep now ended before its first wait (a
+    // replay refused at the start, say).
+    if (!Module.quorblexAsleep()) ended(quitStatus);
   }
 
   // Browsers let sound start only after the player's first key or click.
