@@ -149,6 +149,31 @@ test('the game stands while the page has lost the focus, and goes on when it is 
   assert.ok(back.retraces > still.retraces, 'the game goes on');
 });
 
+test('a game pad through the browser plugs in and its A reaches the game as Space', async () => {
+  // A pad as the browser's gamepad support reports one, moved by the test.
+  await browser.eval(`(() => {
+    const button = () => ({pressed: false, touched: false, value: 0});
+    window.__pad = {id: 'Test pad', index: 0, mapping: 'standard', connected: true, timestamp: 1,
+      axes: [0, 0, 0, 0], buttons: Array.from({length: 17}, button)};
+    navigator.getGamepads = () => [window.__pad];
+    const plugged = new Event('gamepadconnected');
+    plugged.gamepad = window.__pad;
+    window.dispatchEvent(plugged);
+    return 1;
+  })()`);
+  const press = (down) => browser.eval(
+    `__pad.buttons[0] = {pressed: ${down}, touched: ${down}, value: ${down ? 1 : 0}}; ++__pad.timestamp`);
+  const before = (await browser.eval('quorblex.stats()')).keys.length;
+  await sleep(300);
+  await press(true);
+  await sleep(200);
+  await press(false);
+  await sleep(300);
+  const stats = await browser.eval('quorblex.stats()');
+  assert.equal(stats.pads_plugged, 1);
+  assert.deepEqual(stats.keys.slice(before), ['32']);
+});
+
 test('keys at uneven times play a course to the credits; it replays in step on the virtual machine', async () => {
   // The title takes a key once its logo is drawn, the intro page the next.
   const keys = [[' ', 2300], [' ', 2500], ['ArrowRight', 700], ['ArrowDown', 433], [' ', 1210], ['ArrowUp', 377],
