@@ -219,6 +219,14 @@ export class Browser {
     await this.page('Input.dispatchKeyEvent', {type: 'keyUp', ...base});
   }
 
+  // A click of the left button at a point of the page (CSS pixels).
+  async click(x, y) {
+    await this.page('Input.dispatchMouseEvent', {type: 'mouseMoved', x, y});
+    await this.page('Input.dispatchMouseEvent', {type: 'mousePressed', x, y, button: 'left', buttons: 1, clickCount: 1});
+    await sleep(60);
+    await this.page('Input.dispatchMouseEvent', {type: 'mouseReleased', x, y, button: 'left', buttons: 0, clickCount: 1});
+  }
+
   async type(text) {
     for (const c of text) await this.key(c);
   }

@@ -174,6 +174,27 @@ test('a game pad through the browser plugs in and its A reaches the game as Spac
   assert.deepEqual(stats.keys.slice(before), ['32']);
 });
 
+test('the mouse scrolls the help viewer by its scroll bar', async () => {
+  await browser.key(' ');  // from the intro page into the game
+  await sleep(1500);
+  await browser.key('F1');
+  await sleep(1500);
+  const before = await screenshotByKey();
+  // Screen pixel (300, 170), low on the scroll bar, in the 4:3 picture
+  // centred in the canvas.
+  const [x, y] = await browser.eval(`(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    const w = Math.min(r.width, r.height * 4 / 3), h = w * 3 / 4;
+    return [r.left + (r.width - w) / 2 + (300.5 / 320) * w, r.top + (r.height - h) / 2 + (170.5 / 200) * h];
+  })()`);
+  await browser.click(x, y);
+  await sleep(800);
+  const after = await screenshotByKey();
+  assert.ok(!after.asIs.rgb.equals(before.asIs.rgb), 'the help moved');
+  await browser.key('Escape');
+  await sleep(500);
+});
+
 test('keys at uneven times play a course to the credits; it replays in step on the virtual machine', async () => {
   // The title takes a key once its logo is drawn, the intro page the next.
   const keys = [[' ', 2300], [' ', 2500], ['ArrowRight', 700], ['ArrowDown', 433], [' ', 1210], ['ArrowUp', 377],
