@@ -15,7 +15,7 @@ void prepareText() {
   if (ready) return;
   ready = true;
   if (BackBuffer == nullptr) allocBackBuffer();
-  if (GlyphSprites[0] == nullptr && chdir(QUORBLEX_DATA_DIR) == 0) loadPictureFile();
+  if (spriteBanks.GlyphSprites[0] == nullptr && chdir(QUORBLEX_DATA_DIR) == 0) loadPictureFile();
 }
 
 void smallTextPage(benchmark::State& state) {

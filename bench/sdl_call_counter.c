@@ -20,19 +20,19 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <string.h>
-#include <unistd.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/resource.h>
 #include <time.h>
+#include <unistd.h>
 
 static volatile long long presents;
 static double launchMs, firstPresentMs = -1;
-static double callMs, callMostMs;  /* time spent inside the present calls */
-static volatile int marks;         /* SIGUSR2s seen */
-static double keyWaiting[64];      /* keys taken, not yet shown */
+static double callMs, callMostMs; /* time spent inside the present calls */
+static volatile int marks;        /* SIGUSR2s seen */
+static double keyWaiting[64];     /* keys taken, not yet shown */
 static int keysWaiting;
 static double keyLatencyMs, keyLatencyMostMs;
 static long long keysShown;
@@ -91,7 +91,7 @@ static void presented(double began) {
   int kept = 0;
   for (int i = 0; i < keysWaiting; ++i) {
     if (keyWaiting[i] >= began) {
-      keyWaiting[kept++] = keyWaiting[i];  /* taken while this present ran */
+      keyWaiting[kept++] = keyWaiting[i]; /* taken while this present ran */
       continue;
     }
     const double latency = now - keyWaiting[i];
@@ -115,8 +115,8 @@ static void report(void) {
   getrusage(RUSAGE_SELF, &u);
   fprintf(f, "keys %lld\nkey_latency_mean_ms %.2f\nkey_latency_max_ms %.2f\n", keysShown,
           keysShown ? keyLatencyMs / keysShown : 0.0, keyLatencyMostMs);
-  fprintf(f, "presents %lld\nfirst_present_ms %.1f\ncall_mean_ms %.3f\ncall_max_ms %.3f\ncpu_s %.3f\n",
-          presents, firstPresentMs, presents ? callMs / presents : 0.0, callMostMs,
+  fprintf(f, "presents %lld\nfirst_present_ms %.1f\ncall_mean_ms %.3f\ncall_max_ms %.3f\ncpu_s %.3f\n", presents,
+          firstPresentMs, presents ? callMs / presents : 0.0, callMostMs,
           u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6);
   fclose(f);
 }
@@ -134,14 +134,14 @@ void _exit(int status) {
   }
 }
 
-#define FORWARD(name, params, args)                       \
-  int name params {                                       \
-    static int(*real) params;                             \
-    if (!real) *(void**)&real = dlsym(RTLD_NEXT, #name);  \
-    const double began = realtimeMs();                    \
-    int result = real ? real args : -1;                   \
-    presented(began);                                     \
-    return result;                                        \
+#define FORWARD(name, params, args)                      \
+  int name params {                                      \
+    static int(*real) params;                            \
+    if (!real) *(void**)&real = dlsym(RTLD_NEXT, #name); \
+    const double began = realtimeMs();                   \
+    int result = real ? real args : -1;                  \
+    presented(began);                                    \
+    return result;                                       \
   }
 
 typedef struct SDL_Window SDL_Window;
@@ -170,13 +170,13 @@ static void tookEvent(const SDL_Event* e) {
   keyWaiting[keysWaiting++] = realtimeMs();
 }
 
-#define FORWARD_EVENT(name, params, args)                 \
-  int name params {                                       \
-    static int(*real) params;                             \
-    if (!real) *(void**)&real = dlsym(RTLD_NEXT, #name);  \
-    const int got = real ? real args : 0;                 \
-    if (got && e) tookEvent(e);                           \
-    return got;                                           \
+#define FORWARD_EVENT(name, params, args)                \
+  int name params {                                      \
+    static int(*real) params;                            \
+    if (!real) *(void**)&real = dlsym(RTLD_NEXT, #name); \
+    const int got = real ? real args : 0;                \
+    if (got && e) tookEvent(e);                          \
+    return got;                                          \
   }
 
 FORWARD_EVENT(SDL_PollEvent, (SDL_Event * e), (e))

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libraries the web build links (SDL2, libopenmpt, libpng, zlib)
+# Builds the libraries the web build links (SDL2, libopenmpt, libpng, zlib,
+# OpenSSL's libcrypto)
 # for wasm from Debian's source packages, once, into a cache outside the tree:
 #   ~/.cache/quorblex/web-deps/<versions>/{include,lib}
 # The folder's name carries the source versions, emscripten's version and
@@ -16,7 +17,7 @@ jobs=${QUORBLEX_JOBS:-6}
 
 deps_root=$web_cache/web-deps
 apt_dir=$deps_root/apt
-packages=(libsdl2 libopenmpt libpng1.6 zlib)
+packages=(libsdl2 libopenmpt libpng1.6 zlib openssl)
 
 write_apt_config() {
   mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/archives/partial"
@@ -63,7 +64,7 @@ if [ -n "$key" ] && [ -f "$deps_root/$key/done" ]; then
   exit 0
 fi
 
-echo "Building SDL2, libopenmpt, libpng and zlib for wasm (once; kept in $deps_root)" >&2
+echo "Building SDL2, libopenmpt, libpng, zlib and libcrypto for wasm (once; kept in $deps_root)" >&2
 apt_private apt-get update -qq >&2
 key=$(cache_key)
 out=$deps_root/$key
@@ -116,9 +117,17 @@ echo "  libopenmpt" >&2
    --without-portaudiocpp --without-sdl2 --without-sndfile --without-flac &&
    run emmake make -j"$jobs" && run emmake make install)
 
+echo "  libcrypto" >&2
+# No assembly, threads, sockets or loadable engines: a page has none of them.
+(cd "$(srcdir openssl)" && run emconfigure ./Configure linux-generic32 no-asm no-threads no-shared no-dso \
+   no-engine no-tests no-sock no-ui-console no-afalgeng no-async --prefix="$prefix" --libdir=lib &&
+   run emmake make -j"$jobs" CROSS_COMPILE= AR=emar RANLIB=emranlib build_libs &&
+   run emmake make CROSS_COMPILE= AR=emar RANLIB=emranlib install_dev)
+
 # The libraries' descriptions (pkg-config, CMake, libtool) name the folder
-# they were installed to: the one they now move to.
-grep -rlF "$prefix" "$prefix" | xargs -r sed -i "s|$prefix|$out|g"
+# they were installed to: the one they now move to (text files only; the
+# libraries themselves may hold the path too, and stay as they are).
+grep -rlIF "$prefix" "$prefix" | xargs -r sed -i "s|$prefix|$out|g"
 printf '%s\n' "$key" >"$prefix/done"
 rm -rf "$out"
 mv -T "$prefix" "$out"

@@ -17,12 +17,13 @@ build=${1:-}
 [ $# -gt 0 ] && shift
 
 # What building and playing the game needs, and what only the tests and
-# benchmarks need besides.
-game_packages=(build-essential cmake pkg-config libsdl2-dev libopenmpt-dev libpng-dev zlib1g-dev
+# benchmarks need besides (with the rest of debian/control's Build-Depends
+# and the tools that build, lint and autopkgtest the Debian package).
+game_packages=(build-essential cmake pkg-config libsdl2-dev libopenmpt-dev libpng-dev zlib1g-dev libssl-dev
                scowl console-setup-linux)
 test_packages=(libgtest-dev libbenchmark-dev libxmp-dev xvfb xauth xdotool x11-apps
-               desktop-file-utils appstream man-db lintian dpkg-dev file clang libclang-rt-14-dev
-               x11-utils openbox)
+               desktop-file-utils appstream man-db lintian dpkg-dev file clang clang-format
+               libclang-rt-14-dev x11-utils openbox pkgconf debhelper dh-strip-nondeterminism autopkgtest)
 # The web build: emscripten, and the browser its tests drive; the libraries
 # come as Debian source packages (dpkg-source unpacks them).
 web_packages=(emscripten chromium dpkg-dev nodejs python3 xz-utils bzip2)

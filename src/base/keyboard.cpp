@@ -2,25 +2,25 @@
 
 #include "host/pc/host.h"
 
-KeyCode lastKey = 0;
+Keyboard keyboard = {0};
 
 void pollKey() {
-  lastKey = NO_KEY;
+  keyboard.lastKey = NO_KEY;
   if (!hostKeyPressed()) return;
-  lastKey = hostReadKey();
+  keyboard.lastKey = hostReadKey();
   // An extended key arrives as 0 and then its scan code; the scan code is the key.
-  if (lastKey == 0) lastKey = hostReadKey();
+  if (keyboard.lastKey == 0) keyboard.lastKey = hostReadKey();
 }
 
 void flushKeys() {
   do {
     pollKey();
-  } while (lastKey != NO_KEY);
+  } while (keyboard.lastKey != NO_KEY);
 }
 
 void waitKey() {
   do {
     pollKey();
-  } while (lastKey == NO_KEY);
+  } while (keyboard.lastKey == NO_KEY);
   flushKeys();
 }

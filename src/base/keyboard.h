@@ -8,8 +8,11 @@
 using KeyCode = uint8_t;
 constexpr KeyCode NO_KEY = 255;
 
-// The key read by the last pollKey (or set by gameOver / the help viewer).
-extern KeyCode lastKey;
+// The keyboard as the game reads it, key by key.
+struct Keyboard {
+  KeyCode lastKey;  // read by the last pollKey (or set by gameOver / the help viewer)
+};
+extern Keyboard keyboard;
 
 // Takes at most one key from the buffer into lastKey; NO_KEY when none waits.
 void pollKey();

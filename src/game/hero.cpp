@@ -51,21 +51,21 @@ void drawHero(int16_t x, int16_t y, int16_t frame, int16_t direction) {
     case DIR_RIGHT:
     case DIR_DOWN_RIGHT:
     case DIR_UP_RIGHT:
-      if (frameOk) sprite = HeroRightSprites[frame];
+      if (frameOk) sprite = spriteBanks.HeroRightSprites[frame];
       break;
     case DIR_LEFT:
     case DIR_DOWN_LEFT:
     case DIR_UP_LEFT:
-      if (frameOk) sprite = HeroRightSprites[frame];
+      if (frameOk) sprite = spriteBanks.HeroRightSprites[frame];
       mirrored = true;
       break;
     case DIR_DOWN:
-      if (frameOk) sprite = HeroDownSprites[frame];
+      if (frameOk) sprite = spriteBanks.HeroDownSprites[frame];
       break;
     case DIR_UP:
-      if (frameOk) sprite = HeroUpSprites[frame];
+      if (frameOk) sprite = spriteBanks.HeroUpSprites[frame];
       break;
-    case DIR_STOP: sprite = HeroDownSprites[STANDING_FRAME]; break;
+    case DIR_STOP: sprite = spriteBanks.HeroDownSprites[STANDING_FRAME]; break;
     default: break;  // no picture for this code: nothing drawn, nothing touched
   }
 

@@ -27,7 +27,7 @@ void dissolvePass() {
     if (x < 0 || x > 319 || y < 0 || y > 199) continue;
     const int16_t sx = static_cast<int16_t>(x), sy = static_cast<int16_t>(y);
     const uint8_t c = getPixel(sx, sy, VIDEO_PAGE);
-    if (c >= HERO_FIRST && c <= HERO_LAST) putPixel(sx, sy, RowColourTable[y], VIDEO_PAGE);
+    if (c >= HERO_FIRST && c <= HERO_LAST) putPixel(sx, sy, rowColours.RowColourTable[y], VIDEO_PAGE);
   }
   const int wait = 25 - 10 * s.speedMode;
   hostDelay(static_cast<uint16_t>(wait > 0 ? wait : 0));
@@ -116,7 +116,7 @@ bool askPlayAgain() {
   playState.checkResult = CHECK_PREFIX;
   for (;;) {
     pollKey();
-    if (lastKey == 'N' || lastKey == 'n') return false;
-    if (lastKey == 'Y' || lastKey == 'y') return true;
+    if (keyboard.lastKey == 'N' || keyboard.lastKey == 'n') return false;
+    if (keyboard.lastKey == 'Y' || keyboard.lastKey == 'y') return true;
   }
 }

@@ -89,9 +89,10 @@ void spawnObjects() {
   // Ten random five-letter words fill all fifty slots, word after word. The
   // list always holds a word in a running program (loading stops otherwise);
   // should it be empty, the kinds stay as they were.
-  if (wordList5.count > 0) {
+  if (wordLists.wordList5.count > 0) {
     for (int w = 0; w < 10; ++w) {
-      const std::string_view entry = wordList5.entry(hostRandom(static_cast<uint16_t>(wordList5.count)) + 1);
+      const std::string_view entry =
+          wordLists.wordList5.entry(hostRandom(static_cast<uint16_t>(wordLists.wordList5.count)) + 1);
       for (int k = 1; k <= 5; ++k) {
         const uint8_t c = k <= static_cast<int>(entry.size()) ? static_cast<uint8_t>(entry[k - 1]) : 'A';
         o.kind[5 * w + k] = static_cast<uint8_t>(c - 65);
@@ -110,7 +111,7 @@ void drawObject(int16_t x, int16_t y, ObjectKind kind, ObjectStyle style) {
   // among them) shows nothing.
   if (kind >= GLYPH_COUNT) return;
   const uint8_t lift = style == ObjectStyle::highlight ? 6 : 0;
-  drawSprite(GlyphSprites[kind], x, y, GLYPH_BOX, GLYPH_BOX, lift, PLAYFIELD, BackBuffer);
+  drawSprite(spriteBanks.GlyphSprites[kind], x, y, GLYPH_BOX, GLYPH_BOX, lift, PLAYFIELD, BackBuffer);
 }
 
 void stepObjects() {

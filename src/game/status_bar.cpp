@@ -40,13 +40,14 @@ void showLives(int16_t lives) {
   // not capped, so extra lives beyond nine are kept. The glyph's lower rows
   // run off the bottom of the screen.
   const int digit = lives < 0 ? 0 : (lives > 9 ? 9 : lives);
-  drawSprite(GlyphSprites[26 + digit], LIVES_X, STATUS_TOP, SPRITE_SIZE, SPRITE_SIZE, 0, WHOLE_SCREEN, BackBuffer);
+  drawSprite(spriteBanks.GlyphSprites[26 + digit], LIVES_X, STATUS_TOP, SPRITE_SIZE, SPRITE_SIZE, 0, WHOLE_SCREEN,
+             BackBuffer);
 }
 
 void drawStatusBar() {
   paintRampPage();
   // The standing hero's top 20 rows.
-  drawSprite(HeroRightSprites[7], ICON_X, ICON_Y, SPRITE_SIZE, ICON_ROWS, 0, WHOLE_SCREEN, BackBuffer);
+  drawSprite(spriteBanks.HeroRightSprites[7], ICON_X, ICON_Y, SPRITE_SIZE, ICON_ROWS, 0, WHOLE_SCREEN, BackBuffer);
   showLives(playState.lives);
   showScore();
 }

@@ -8,9 +8,7 @@
 #include "host/pc/host.h"
 #include "host/pc/runtime_files.h"
 
-WordList wordList3{3, 3000, nullptr, 0};
-WordList wordList4{4, 7000, nullptr, 0};
-WordList wordList5{5, 10000, nullptr, 0};
+WordLists wordLists = {{3, 3000, nullptr, 0}, {4, 7000, nullptr, 0}, {5, 10000, nullptr, 0}};
 
 namespace {
 
@@ -78,20 +76,20 @@ std::string_view WordList::entry(int i) const {
 
 void loadWordLists() {
   // All three blocks come from the heap before any file is opened.
-  WordList* lists[3] = {&wordList3, &wordList4, &wordList5};
+  WordList* lists[3] = {&wordLists.wordList3, &wordLists.wordList4, &wordLists.wordList5};
   for (WordList* list : lists) {
     if (list->storage == nullptr) {
       const std::size_t bytes = static_cast<std::size_t>(list->capacity) * (list->wordLength + 1);
       list->storage = static_cast<uint8_t*>(hostGetMem(bytes, PLACE));
     }
   }
-  readList(wordList3, "quorblex.w3");
-  readList(wordList4, "quorblex.w4");
-  readList(wordList5, "quorblex.w5");
+  readList(wordLists.wordList3, "quorblex.w3");
+  readList(wordLists.wordList4, "quorblex.w4");
+  readList(wordLists.wordList5, "quorblex.w5");
   // Every set of flying objects is spelled from five-letter words, so a game
   // cannot start without one. An empty three- or four-letter list only means
   // that no word of that length exists.
-  if (wordList5.count == 0) runtimeError(100, PLACE);
+  if (wordLists.wordList5.count == 0) runtimeError(100, PLACE);
 }
 
 void checkWord() {
@@ -99,9 +97,9 @@ void checkWord() {
   const std::string_view word = playState.word.view();
   if (word.empty()) return;
   playState.checkResult = CHECK_NONE;
-  scanList(wordList3, word);
+  scanList(wordLists.wordList3, word);
   if (playState.checkResult == CHECK_WORD) return;
-  scanList(wordList4, word);
+  scanList(wordLists.wordList4, word);
   if (playState.checkResult == CHECK_WORD) return;
-  scanList(wordList5, word);
+  scanList(wordLists.wordList5, word);
 }

@@ -14,7 +14,11 @@ struct WordList {
   std::string_view entry(int i) const;
 };
 
-extern WordList wordList3, wordList4, wordList5;
+// The three lists, read once a run.
+struct WordLists {
+  WordList wordList3, wordList4, wordList5;
+};
+extern WordLists wordLists;
 
 void loadWordLists();
 // Sets checkResult from word (after redrawing the word line).

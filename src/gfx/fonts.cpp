@@ -52,7 +52,7 @@ void drawBigText(std::string_view text, int16_t x, int16_t y, ColourSet colourSe
       x = advance(x, BIG_SPACE);
       continue;
     }
-    if (glyph >= 0) drawSprite(GlyphSprites[glyph], x, y, BIG_CELL, BIG_CELL, shift, WHOLE_SCREEN, page);
+    if (glyph >= 0) drawSprite(spriteBanks.GlyphSprites[glyph], x, y, BIG_CELL, BIG_CELL, shift, WHOLE_SCREEN, page);
     x = advance(x, BIG_PITCH);
   }
 }

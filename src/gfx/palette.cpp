@@ -6,7 +6,7 @@
 #include "gfx/colours.h"
 #include "gfx/screen.h"
 
-uint8_t RowColourTable[200];
+RowColours rowColours = {};
 
 namespace {
 
@@ -80,7 +80,7 @@ void initColours() {
   for (int i = 0; i <= 49; ++i) {
     for (const int entry : {i, 99 - i, 100 + i, 199 - i}) writePlanned(entry);
   }
-  for (int k = 0; k < 200; ++k) RowColourTable[k] = static_cast<uint8_t>(k);
+  for (int k = 0; k < 200; ++k) rowColours.RowColourTable[k] = static_cast<uint8_t>(k);
 }
 
 void writeSpriteColours() {

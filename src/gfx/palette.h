@@ -3,8 +3,11 @@
 
 #include <cstdint>
 
-// Entry y is the background colour of screen row y.
-extern uint8_t RowColourTable[200];
+// The background's colours, turned on every frame.
+struct RowColours {
+  uint8_t RowColourTable[200];  // entry y: the background colour of screen row y
+};
+extern RowColours rowColours;
 
 // 0, 1 or 2: glyph colours 225..230 plus 6 * set.
 using ColourSet = uint8_t;

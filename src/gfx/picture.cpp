@@ -5,10 +5,7 @@
 #include "host/pc/host.h"
 #include "host/pc/runtime_files.h"
 
-Sprite HeroRightSprites[36];
-Sprite HeroDownSprites[36];
-Sprite HeroUpSprites[36];
-Sprite GlyphSprites[45];
+SpriteBanks spriteBanks = {};
 
 namespace {
 
@@ -29,12 +26,12 @@ void loadPictureFile() {
   // The first 144 records interleave the banks frame by frame; the nine signs
   // follow on their own. Anything after the last record is not read.
   for (int i = 0; i < 36; ++i) {
-    loadSprite(file, HeroRightSprites[i]);
-    loadSprite(file, HeroDownSprites[i]);
-    loadSprite(file, HeroUpSprites[i]);
-    loadSprite(file, GlyphSprites[i]);
+    loadSprite(file, spriteBanks.HeroRightSprites[i]);
+    loadSprite(file, spriteBanks.HeroDownSprites[i]);
+    loadSprite(file, spriteBanks.HeroUpSprites[i]);
+    loadSprite(file, spriteBanks.GlyphSprites[i]);
   }
-  for (int i = 36; i < 45; ++i) loadSprite(file, GlyphSprites[i]);
+  for (int i = 36; i < 45; ++i) loadSprite(file, spriteBanks.GlyphSprites[i]);
   ioCheck(file.close(), PLACE);
 }
 

@@ -11,10 +11,14 @@ constexpr int SPRITE_SIZE = 30;
 constexpr int SPRITE_BYTES = 900;
 constexpr int PICTURE_RECORDS = 153;
 
-extern Sprite HeroRightSprites[36];
-extern Sprite HeroDownSprites[36];
-extern Sprite HeroUpSprites[36];
-extern Sprite GlyphSprites[45];
+// The four banks, loaded once a run from the picture file.
+struct SpriteBanks {
+  Sprite HeroRightSprites[36];
+  Sprite HeroDownSprites[36];
+  Sprite HeroUpSprites[36];
+  Sprite GlyphSprites[45];
+};
+extern SpriteBanks spriteBanks;
 
 // glyphIndex values of the signs.
 constexpr uint8_t GLYPH_QUESTION = 36, GLYPH_EXCLAMATION = 37, GLYPH_SLASH = 38, GLYPH_MINUS = 39, GLYPH_PLUS = 40,

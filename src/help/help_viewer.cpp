@@ -11,9 +11,9 @@
 #include "help/mouse.h"
 #include "host/pc/host.h"
 
-int16_t scrollPos = 0;
-
 namespace {
+
+HelpView view = {0};
 
 constexpr int16_t ICON_X = 283;
 
@@ -45,14 +45,14 @@ void waitForScrollKey() {
     drawMouseCursor();
     waitRetrace();
     const KeyCode click = helpClickKey();
-    if (click != NO_KEY) lastKey = click;
-  } while (!leavesWaiting(lastKey));
+    if (click != NO_KEY) keyboard.lastKey = click;
+  } while (!leavesWaiting(keyboard.lastKey));
 }
 
 }  // namespace
 
 void drawMouseCursor() {
-  if (!mousePresent) return;
+  if (!mouseDriver.mousePresent) return;
   cursorX = static_cast<int16_t>(mouseX());
   cursorY = static_cast<int16_t>(mouseY());
   for (int dx = 0; dx < 8; ++dx) {
@@ -69,7 +69,7 @@ void drawMouseCursor() {
 }
 
 void eraseMouseCursor() {
-  if (!mousePresent) return;
+  if (!mouseDriver.mousePresent) return;
   for (int dx = 0; dx < 8; ++dx) {
     for (int dy = 0; dy < 8; ++dy) {
       const int x = cursorX + dx, y = cursorY + dy;
@@ -86,10 +86,10 @@ void drawHelpPage() {
 
   // The lines that can reach the window; what falls outside it is covered
   // by the fills below.
-  const int first = scrollPos / 10;
+  const int first = view.scrollPos / 10;
   for (int line = first; line <= first + 12; ++line) {
     if (line < 0 || line >= HELP_LINES) continue;
-    drawShadowText(HelpText[line], 30, static_cast<int16_t>(53 + 10 * line - scrollPos), BackBuffer);
+    drawShadowText(HelpText[line], 30, static_cast<int16_t>(53 + 10 * line - view.scrollPos), BackBuffer);
   }
   fillRampRows(26, 30, 50, 268, 29, BackBuffer);
   fillRampRows(26, 171, 183, 268, 0, BackBuffer);
@@ -103,7 +103,7 @@ void drawHelpPage() {
   drawIcon(closeIcon, 51);
   drawIcon(upIcon, 64);
   drawIcon(downIcon, 159);
-  drawIcon(thumbIcon, thumbRow(scrollPos));
+  drawIcon(thumbIcon, thumbRow(view.scrollPos));
 
   drawBigText("quorblexia", 60, 24, 1, BackBuffer);
 
@@ -137,15 +137,15 @@ int16_t scrolledPosition(int16_t position, KeyCode key, SpeedMode speed) {
 
 void showHelp() {
   setMouseRange(0, 0, 311, 191);  // the whole 8 x 8 pointer stays on the screen
-  mouseShift = 1;
+  mouseDriver.mouseShift = 1;
   showStandardPage();
-  scrollPos = 0;
+  view.scrollPos = 0;
 
   for (;;) {
     drawHelpPage();
     waitForScrollKey();
-    if (lastKey == KEY_ESC) break;
-    scrollPos = scrolledPosition(scrollPos, lastKey, playState.speedMode);
+    if (keyboard.lastKey == KEY_ESC) break;
+    view.scrollPos = scrolledPosition(view.scrollPos, keyboard.lastKey, playState.speedMode);
   }
 
   // The Esc (typed or clicked) must not reach the frame loop.
@@ -153,3 +153,5 @@ void showHelp() {
   drawStatusBar();
   showWord();
 }
+
+HelpView& helpView() { return view; }

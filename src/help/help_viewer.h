@@ -19,8 +19,11 @@ constexpr int HELP_ICON_SIZE = 11;
 using HelpIcon = std::array<uint8_t, HELP_ICON_SIZE * HELP_ICON_SIZE>;
 extern const HelpIcon thumbIcon, upIcon, downIcon, closeIcon;
 
-// The scroll position in pixels, 0..443; 0 at each opening.
-extern int16_t scrollPos;
+// The viewer while it is open.
+struct HelpView {
+  int16_t scrollPos;  // in pixels, 0..443; 0 at each opening
+};
+HelpView& helpView();
 constexpr int16_t HELP_SCROLL_MAX = 443;
 
 void showHelp();

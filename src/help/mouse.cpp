@@ -5,8 +5,7 @@
 
 #include "host/pc/host.h"
 
-bool mousePresent = false;
-uint8_t mouseShift = 0;
+MouseDriver mouseDriver = {false, 0};
 
 namespace {
 
@@ -18,12 +17,12 @@ constexpr uint16_t DRIVER_Y_RANGE = 8;
 // The shift is only ever 1, but a byte can hold more than a 16-bit value has
 // bits; such a shift gives 0 instead of an undefined result.
 uint16_t toScreen(uint16_t driverValue) {
-  return mouseShift < 16 ? static_cast<uint16_t>(driverValue >> mouseShift) : 0;
+  return mouseDriver.mouseShift < 16 ? static_cast<uint16_t>(driverValue >> mouseDriver.mouseShift) : 0;
 }
 
 uint16_t toDriver(int16_t screenValue) {
   const auto v = static_cast<uint16_t>(screenValue);
-  return mouseShift < 16 ? static_cast<uint16_t>(v << mouseShift) : 0;
+  return mouseDriver.mouseShift < 16 ? static_cast<uint16_t>(v << mouseDriver.mouseShift) : 0;
 }
 
 MouseRegisters driverStatus() {
@@ -39,12 +38,12 @@ void probeMouse() {
   MouseRegisters regs;
   regs.ax = DRIVER_RESET;
   hostMouseInterrupt(regs);
-  mousePresent = regs.ax == 0xFFFF;
+  mouseDriver.mousePresent = regs.ax == 0xFFFF;
 }
 
 void initMouse() {
   probeMouse();
-  mouseShift = 1;
+  mouseDriver.mouseShift = 1;
 }
 
 uint16_t mouseX() { return toScreen(driverStatus().cx); }
@@ -52,10 +51,10 @@ uint16_t mouseX() { return toScreen(driverStatus().cx); }
 uint16_t mouseY() { return toScreen(driverStatus().dx); }
 
 // Only the left button counts.
-bool mouseButton() { return mousePresent && (driverStatus().bx & 1) != 0; }
+bool mouseButton() { return mouseDriver.mousePresent && (driverStatus().bx & 1) != 0; }
 
 void setMouseRange(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-  if (!mousePresent) return;
+  if (!mouseDriver.mousePresent) return;
   MouseRegisters regs;
   regs.ax = DRIVER_X_RANGE;
   regs.cx = toDriver(x1);

@@ -3,8 +3,12 @@
 
 #include <cstdint>
 
-extern bool mousePresent;
-extern uint8_t mouseShift;
+// The driver as the program found it at start, for the run.
+struct MouseDriver {
+  bool mousePresent;
+  uint8_t mouseShift;
+};
+extern MouseDriver mouseDriver;
 
 void probeMouse();
 void initMouse();

@@ -16,14 +16,10 @@
 #include "gfx/screen.h"
 #include "host/pc/host.h"
 
-LogoSample logoSample = {nullptr, nullptr};
-
-int16_t upperWave[320], lowerWave[320];
-int16_t upperAmp[320], lowerAmp[320];
-int16_t rowMap[51][41], rowMapBelow[51][41];
-uint16_t wavePhase = 0;
-
 namespace {
+
+BackdropTables tables = {{nullptr, nullptr}, {}, {}, {}, {}};
+BackdropWave wave = {{}, {}, 0};
 
 constexpr int16_t LOGO_LEFT = 50, LOGO_RIGHT = 270;
 constexpr int16_t LOGO_TOP = 80, LOGO_BOTTOM = 120;
@@ -64,12 +60,13 @@ void sampleLogo() {
   // Entries are numbered from 1, so each block holds one unused entry 0. The
   // blocks are obtained once and kept for the whole run.
   const std::size_t entries = static_cast<std::size_t>(LOGO_SAMPLE_CAPACITY) + 1;
-  if (logoSample.rowOffsets == nullptr)
-    logoSample.rowOffsets = static_cast<int16_t*>(hostGetMem(entries * sizeof(int16_t), "sampleLogo"));
-  if (logoSample.colours == nullptr) logoSample.colours = static_cast<uint8_t*>(hostGetMem(entries, "sampleLogo"));
+  if (tables.logoSample.rowOffsets == nullptr)
+    tables.logoSample.rowOffsets = static_cast<int16_t*>(hostGetMem(entries * sizeof(int16_t), "sampleLogo"));
+  if (tables.logoSample.colours == nullptr)
+    tables.logoSample.colours = static_cast<uint8_t*>(hostGetMem(entries, "sampleLogo"));
   // Entries left over (only if the back buffer held less than the logo) are
   // column ends past the last column, which drawBackdrop skips.
-  std::fill(logoSample.rowOffsets, logoSample.rowOffsets + entries, COLUMN_END);
+  std::fill(tables.logoSample.rowOffsets, tables.logoSample.rowOffsets + entries, COLUMN_END);
 
   int k = 1;
   for (int16_t x = LOGO_LEFT; x <= LOGO_RIGHT; ++x) {
@@ -77,12 +74,12 @@ void sampleLogo() {
       const uint8_t pixel = getPixel(x, y, BackBuffer);
       // The list is sized for the logo; anything more than that is dropped.
       if (pixel != 0 && k <= LOGO_SAMPLE_CAPACITY) {
-        logoSample.rowOffsets[k] = static_cast<int16_t>(y - LOGO_MIDDLE_ROW);
-        logoSample.colours[k] = pixel;
+        tables.logoSample.rowOffsets[k] = static_cast<int16_t>(y - LOGO_MIDDLE_ROW);
+        tables.logoSample.colours[k] = pixel;
         ++k;
       }
     }
-    if (k <= LOGO_SAMPLE_CAPACITY) logoSample.rowOffsets[k] = COLUMN_END;
+    if (k <= LOGO_SAMPLE_CAPACITY) tables.logoSample.rowOffsets[k] = COLUMN_END;
     ++k;
   }
 }
@@ -92,56 +89,60 @@ void buildWaveTables() {
     const double a = (i - 120) * std::numbers::pi / 160.0;
     const auto upper = static_cast<int16_t>(std::trunc(27.0 + 14.0 * std::sin(a)));
     const auto lower = static_cast<int16_t>(std::trunc(27.0 + 14.0 * std::cos(a)));
-    upperWave[i] = std::min(upper, WAVE_CREST);
-    lowerWave[i] = std::min(lower, WAVE_CREST);
+    tables.upperWave[i] = std::min(upper, WAVE_CREST);
+    tables.lowerWave[i] = std::min(lower, WAVE_CREST);
   }
   // rowMap places a logo row at its offset from row 70, scaled by j / 20
   // (integer division truncates toward zero, as the scaling wants).
   for (int j = 0; j <= MAX_AMPLITUDE; ++j) {
     for (int k = -MAX_OFFSET; k <= MAX_OFFSET; ++k) {
-      rowMap[j][k + MAX_OFFSET] = static_cast<int16_t>(70 + j * k / 20);
-      rowMapBelow[j][k + MAX_OFFSET] = static_cast<int16_t>(rowMap[j][k + MAX_OFFSET] + 1);
+      tables.rowMap[j][k + MAX_OFFSET] = static_cast<int16_t>(70 + j * k / 20);
+      tables.rowMapBelow[j][k + MAX_OFFSET] = static_cast<int16_t>(tables.rowMap[j][k + MAX_OFFSET] + 1);
     }
   }
 }
 
 void resetBackdrop() {
-  std::copy(std::begin(upperWave), std::end(upperWave), std::begin(upperAmp));
-  std::copy(std::begin(lowerWave), std::end(lowerWave), std::begin(lowerAmp));
-  wavePhase = 0;
+  std::copy(std::begin(tables.upperWave), std::end(tables.upperWave), std::begin(wave.upperAmp));
+  std::copy(std::begin(tables.lowerWave), std::end(tables.lowerWave), std::begin(wave.lowerAmp));
+  wave.wavePhase = 0;
 }
 
 void drawBackdrop(void (*midway)()) {
   const int split = std::clamp(LOGO_SAMPLE_SPLIT, 1, LOGO_SAMPLE_CAPACITY);
-  if (logoSample.rowOffsets == nullptr || logoSample.colours == nullptr) {
+  if (tables.logoSample.rowOffsets == nullptr || tables.logoSample.colours == nullptr) {
     midway();
     return;
   }
   int col = LOGO_LEFT;
   for (int n = 1; n <= LOGO_SAMPLE_CAPACITY; ++n) {
     if (n == split) midway();
-    const int16_t k = logoSample.rowOffsets[n];
+    const int16_t k = tables.logoSample.rowOffsets[n];
     if (k == COLUMN_END) {
       ++col;
       continue;
     }
     if (col > 319 || k < -MAX_OFFSET || k > MAX_OFFSET) continue;
-    const int16_t j = k < 0 ? upperAmp[col] : lowerAmp[col];
+    const int16_t j = k < 0 ? wave.upperAmp[col] : wave.lowerAmp[col];
     if (j < 0 || j > MAX_AMPLITUDE) continue;
-    const uint8_t colour = logoSample.colours[n];
+    const uint8_t colour = tables.logoSample.colours[n];
     const auto x = static_cast<int16_t>(col);
-    putPixel(x, rowMap[j][k + MAX_OFFSET], colour, BackBuffer);
+    putPixel(x, tables.rowMap[j][k + MAX_OFFSET], colour, BackBuffer);
     // Stretched past its own height a row would leave gaps; it is drawn twice.
-    if (j > 20) putPixel(x, rowMapBelow[j][k + MAX_OFFSET], colour, BackBuffer);
+    if (j > 20) putPixel(x, tables.rowMapBelow[j][k + MAX_OFFSET], colour, BackBuffer);
   }
 }
 
 void advanceBackdrop() {
-  std::copy_backward(upperAmp, upperAmp + 319, upperAmp + 320);
-  std::copy(lowerAmp + 1, lowerAmp + 320, lowerAmp);
-  std::rotate(RowColourTable, RowColourTable + 1, RowColourTable + 200);
-  const uint16_t phase = wavePhase % 320;
-  upperAmp[0] = upperWave[phase];
-  lowerAmp[319] = lowerWave[phase];
-  wavePhase = static_cast<uint16_t>((phase + 1) % 320);
+  std::copy_backward(wave.upperAmp, wave.upperAmp + 319, wave.upperAmp + 320);
+  std::copy(wave.lowerAmp + 1, wave.lowerAmp + 320, wave.lowerAmp);
+  std::rotate(rowColours.RowColourTable, rowColours.RowColourTable + 1, rowColours.RowColourTable + 200);
+  const uint16_t phase = wave.wavePhase % 320;
+  wave.upperAmp[0] = tables.upperWave[phase];
+  wave.lowerAmp[319] = tables.lowerWave[phase];
+  wave.wavePhase = static_cast<uint16_t>((phase + 1) % 320);
 }
+
+const BackdropTables& backdropTables() { return tables; }
+
+BackdropWave& backdropWave() { return wave; }

@@ -20,13 +20,21 @@ struct LogoSample {
   int16_t* rowOffsets;  // entries 1..LOGO_SAMPLE_CAPACITY
   uint8_t* colours;
 };
-extern LogoSample logoSample;
 
-extern int16_t upperWave[320], lowerWave[320];
-extern int16_t upperAmp[320], lowerAmp[320];
-// rowMap[j][k + 20] for amplitude j 0..50 and row offset k -20..20.
-extern int16_t rowMap[51][41], rowMapBelow[51][41];
-extern uint16_t wavePhase;
+// Made once a run, by sampleLogo and buildWaveTables.
+struct BackdropTables {
+  LogoSample logoSample;
+  int16_t upperWave[320], lowerWave[320];
+  // rowMap[j][k + 20] for amplitude j 0..50 and row offset k -20..20.
+  int16_t rowMap[51][41], rowMapBelow[51][41];
+};
+// The wave as it moves, frame by frame, from resetBackdrop on.
+struct BackdropWave {
+  int16_t upperAmp[320], lowerAmp[320];
+  uint16_t wavePhase;
+};
+const BackdropTables& backdropTables();
+BackdropWave& backdropWave();
 
 void drawLogo();
 void sampleLogo();

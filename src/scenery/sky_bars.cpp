@@ -9,9 +9,9 @@
 #include "gfx/screen.h"
 #include "host/pc/host.h"
 
-SkyBars skyBars = {};
-
 namespace {
+
+SkyBars bars = {};
 
 constexpr int16_t MAX_LENGTH = 280;
 constexpr int16_t FULL_SWEEP = 299;
@@ -35,34 +35,36 @@ void drawBar(int16_t row, int16_t x, int16_t length) {
 }  // namespace
 
 void resetSkyBars() {
-  for (int i = 1; i <= 8; ++i) skyBars.barRows[i] = randomBarRow();
-  skyBars.barProgress = 0;
-  skyBars.barPhase = 0;
+  for (int i = 1; i <= 8; ++i) bars.barRows[i] = randomBarRow();
+  bars.barProgress = 0;
+  bars.barPhase = 0;
 }
 
 void stepSkyBars() {
-  skyBars.barProgress = static_cast<int16_t>(skyBars.barProgress + hostRandom(5) + 5);
+  bars.barProgress = static_cast<int16_t>(bars.barProgress + hostRandom(5) + 5);
   // A sweep rests at its full length until a step of 9 carries it past the end.
-  if (skyBars.barProgress > SWEEP_END) {
-    skyBars.barProgress = 0;
-    skyBars.barPhase = static_cast<uint8_t>(skyBars.barPhase + 1);
-    if (skyBars.barPhase >= 6) skyBars.barPhase = 0;
-    for (int i = 1; i <= 7; ++i) skyBars.barRows[i] = skyBars.barRows[i + 1];
-    skyBars.barRows[8] = randomBarRow();
+  if (bars.barProgress > SWEEP_END) {
+    bars.barProgress = 0;
+    bars.barPhase = static_cast<uint8_t>(bars.barPhase + 1);
+    if (bars.barPhase >= 6) bars.barPhase = 0;
+    for (int i = 1; i <= 7; ++i) bars.barRows[i] = bars.barRows[i + 1];
+    bars.barRows[8] = randomBarRow();
   }
-  if (skyBars.barProgress > FULL_SWEEP) skyBars.barProgress = FULL_SWEEP;
+  if (bars.barProgress > FULL_SWEEP) bars.barProgress = FULL_SWEEP;
 }
 
 void drawFirstSkyBar() {
-  if (skyBars.barProgress < 20) return;
-  if (skyBars.barPhase != 1 && skyBars.barPhase != 3) return;
-  const auto length = static_cast<int16_t>(std::min<int>(skyBars.barProgress - 19, MAX_LENGTH));
-  drawBar(skyBars.barRows[1], PLAYFIELD.left, length);
+  if (bars.barProgress < 20) return;
+  if (bars.barPhase != 1 && bars.barPhase != 3) return;
+  const auto length = static_cast<int16_t>(std::min<int>(bars.barProgress - 19, MAX_LENGTH));
+  drawBar(bars.barRows[1], PLAYFIELD.left, length);
 }
 
 void drawSecondSkyBar() {
-  if (skyBars.barPhase != 3 && skyBars.barPhase != 5) return;
-  const auto length = static_cast<int16_t>(std::clamp<int>(skyBars.barProgress, 0, MAX_LENGTH));
+  if (bars.barPhase != 3 && bars.barPhase != 5) return;
+  const auto length = static_cast<int16_t>(std::clamp<int>(bars.barProgress, 0, MAX_LENGTH));
   if (length == 0) return;
-  drawBar(skyBars.barRows[2], static_cast<int16_t>(PLAYFIELD.right + 1 - length), length);
+  drawBar(bars.barRows[2], static_cast<int16_t>(PLAYFIELD.right + 1 - length), length);
 }
+
+SkyBars& skyBars() { return bars; }

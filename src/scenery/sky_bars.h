@@ -8,7 +8,8 @@ struct SkyBars {
   int16_t barProgress;
   uint8_t barPhase;
 };
-extern SkyBars skyBars;
+// The bars as they stand, stepped every frame.
+SkyBars& skyBars();
 
 void resetSkyBars();
 void stepSkyBars();

@@ -89,6 +89,6 @@ void playTitleSequence() {
     ++polls;
     pollKey();
     hostDelay(1);
-  } while (lastKey == NO_KEY && polls <= WAIT_POLLS);
+  } while (keyboard.lastKey == NO_KEY && polls <= WAIT_POLLS);
   flushKeys();
 }

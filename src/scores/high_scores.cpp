@@ -14,9 +14,9 @@
 #include "host/pc/host.h"
 #include "host/pc/runtime_files.h"
 
-ShortString<8> playerName;
-
 namespace {
+
+HighScoreEntry nameEntry;
 
 constexpr uint16_t RECORD_SIZE = sizeof(HighScoreRecord);
 constexpr int SHOWN_RANKS = 10;
@@ -111,7 +111,7 @@ void mergeHighScores() {
 
     // A tie places the newer entry above the older one.
     if (!placed && playState.score >= static_cast<int32_t>(storedScore(record))) {
-      const HighScoreRecord entry = makeRecord(playerName.view(), static_cast<int16_t>(playState.score));
+      const HighScoreRecord entry = makeRecord(nameEntry.playerName.view(), static_cast<int16_t>(playState.score));
       ioCheck(merged.write(&entry), "enterHighScore: write tmp");
       int16_t y = LOW_RANK_ROW;
       if (rank <= SHOWN_RANKS) {
@@ -145,17 +145,17 @@ bool takeNameKey(KeyCode key) {
   if (key != KEY_BACKSPACE && key != KEY_ENTER && !isNameCharacter(key)) return false;
   if (key >= 'a' && key <= 'z') key = static_cast<KeyCode>(key - 'a' + 'A');
 
-  if (key == KEY_BACKSPACE) playerName.dropLast();
+  if (key == KEY_BACKSPACE) nameEntry.playerName.dropLast();
 
   // The page background from just after the last kept character to column
   // 291; this also wipes a character taken back.
-  const int16_t n = playerName.length;
+  const int16_t n = nameEntry.playerName.length;
   fillRampRows(static_cast<int16_t>(62 + 20 * n), 90, 130, static_cast<int16_t>(230 - 20 * n), 29, VIDEO_PAGE);
 
   if (isNameCharacter(key) && n < 8) {
     const char c = static_cast<char>(key);
     drawBigText(std::string_view(&c, 1), static_cast<int16_t>(60 + 20 * n), 100, 1, VIDEO_PAGE);
-    playerName.append(c);
+    nameEntry.playerName.append(c);
   }
   return key == KEY_ENTER;
 }
@@ -163,14 +163,16 @@ bool takeNameKey(KeyCode key) {
 void enterHighScore() {
   showStandardPage();
   drawBigText("name:", 60, 60, 1, VIDEO_PAGE);
-  playerName.clear();
+  nameEntry.playerName.clear();
   flushKeys();
   // Every key but backspace, Enter, digits and letters is passed over.
   do {
     pollKey();
-  } while (!takeNameKey(lastKey));
+  } while (!takeNameKey(keyboard.lastKey));
 
   mergeHighScores();
   drawShadowText("press a key...", 220, 168, VIDEO_PAGE);
   waitKey();
 }
+
+HighScoreEntry& highScoreEntry() { return nameEntry; }

@@ -25,8 +25,11 @@ constexpr std::string_view HIGH_SCORE_TEMP = "c:\\zentrova\\quorblex\\tmp";
 // positive score.
 void enterHighScore();
 
-// The name typed so far: digits and capitals, at most 8 characters.
-extern ShortString<8> playerName;
+// The entry of a game's score, while the name is typed.
+struct HighScoreEntry {
+  ShortString<8> playerName;  // the name typed so far: digits and capitals
+};
+HighScoreEntry& highScoreEntry();
 // One key of the name entry (its drawing included); true when the key was
 // Enter, which ends the entry.
 bool takeNameKey(KeyCode key);

@@ -30,12 +30,12 @@ void exitWithCredits() {
     int v = 32 - std::abs(i - 64) / 2;
     setPaletteEntry(0, static_cast<uint8_t>(v / 2), static_cast<uint8_t>(v / 4), static_cast<uint8_t>(v));
     setPaletteEntry(63, static_cast<uint8_t>(i / 2), static_cast<uint8_t>(i / 2), static_cast<uint8_t>(i / 2));
-    if (musicEnabled == 1 && playState.soundEffects == 1) {
+    if (runSettings.musicEnabled == 1 && playState.soundEffects == 1) {
       uint8_t volume = static_cast<uint8_t>(2 * i);
       musicSetVolumes(volume, volume, volume, volume);
     }
     waitRetrace();
   }
-  if (musicEnabled == 1) musicStop();
+  if (runSettings.musicEnabled == 1) musicStop();
   hostExit(0);
 }

@@ -35,9 +35,9 @@ void quitDialog() {
   // Only the answer closes the question; Esc again does nothing.
   do {
     pollKey();
-  } while (!isYesOrNo(lastKey));
+  } while (!isYesOrNo(keyboard.lastKey));
 
-  if (lastKey == 'N' || lastKey == 'n') return;  // lastKey keeps the answer
+  if (keyboard.lastKey == 'N' || keyboard.lastKey == 'n') return;  // lastKey keeps the answer
   if (playState.score != 0) {
     gameOver();
     return;
@@ -69,11 +69,11 @@ void speedMenu() {
 
   do {
     pollKey();
-  } while (!closesSpeedMenu(lastKey));
+  } while (!closesSpeedMenu(keyboard.lastKey));
 
-  if (lastKey == '1') playState.speedMode = SPEED_NORMAL;
-  if (lastKey == '2') playState.speedMode = SPEED_FAST;
-  if (lastKey == '3') playState.speedMode = SPEED_TURBO;
+  if (keyboard.lastKey == '1') playState.speedMode = SPEED_NORMAL;
+  if (keyboard.lastKey == '2') playState.speedMode = SPEED_FAST;
+  if (keyboard.lastKey == '3') playState.speedMode = SPEED_TURBO;
 
   // Turbo advances the walking frame by 2 and wraps only at exactly 36, so
   // the frame must be even there.

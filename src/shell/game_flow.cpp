@@ -27,6 +27,6 @@ void gameOver() {
   if (askPlayAgain()) {
     newGame();
   } else {
-    lastKey = KEY_ESC;  // the frame loop ends after this frame
+    keyboard.lastKey = KEY_ESC;  // the frame loop ends after this frame
   }
 }

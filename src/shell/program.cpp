@@ -41,7 +41,7 @@ int16_t dispatchKey() {
   int16_t step = 1;
   // One line per key: the keypad's digit beside its cursor key.
   // clang-format off
-  switch (lastKey) {
+  switch (keyboard.lastKey) {
     case KEY_ESC: quitDialog(); break;
     // The digits of the keypad with Num Lock on, or its cursor keys without.
     case '1': case SCAN_END: playState.heroDirection = DIR_DOWN_LEFT; break;
@@ -69,7 +69,7 @@ void runFrame() {
   // The playfield and its frame, one pixel around it, on the background ramp.
   constexpr ClipBox f = {PLAYFIELD.left - 1, PLAYFIELD.top - 1, PLAYFIELD.right + 1, PLAYFIELD.bottom + 1};
   for (int16_t y = f.top; y <= f.bottom; ++y)
-    fillSpan(f.left, y, static_cast<int16_t>(f.right - f.left + 1), RowColourTable[y], BackBuffer);
+    fillSpan(f.left, y, static_cast<int16_t>(f.right - f.left + 1), rowColours.RowColourTable[y], BackBuffer);
   drawFrame(f.left, f.top, f.right, f.bottom, BackBuffer);
   stepSkyBars();
   drawFirstSkyBar();
@@ -97,7 +97,7 @@ void runFrame() {
 void runFrameLoop() {
   do {
     runFrame();
-  } while (lastKey != KEY_ESC);
+  } while (keyboard.lastKey != KEY_ESC);
 }
 
 void fadeOutAndExit() {

@@ -9,7 +9,7 @@
 #include "host/pc/runtime_files.h"
 #include "shell/music.h"
 
-int16_t musicEnabled = 0;
+RunSettings runSettings = {0};
 
 namespace {
 
@@ -29,7 +29,7 @@ void readSettings(TextFile& file) {
   std::string line;
   ioCheck(file.readLine(line), "loadSettings reading quorblex.cfg");
   ioCheck(file.readLine(line), "loadSettings reading quorblex.cfg");
-  musicEnabled = line == "on" ? 1 : 0;
+  runSettings.musicEnabled = line == "on" ? 1 : 0;
   ioCheck(file.close(), "loadSettings closing quorblex.cfg");
 }
 
@@ -49,15 +49,15 @@ void askAndWriteSettings() {
   // Only 0 and 1 answer; every other key is swallowed without an echo.
   do {
     pollKey();
-  } while (lastKey != '0' && lastKey != '1');
-  musicEnabled = lastKey == '1' ? 1 : 0;
+  } while (keyboard.lastKey != '0' && keyboard.lastKey != '1');
+  runSettings.musicEnabled = keyboard.lastKey == '1' ? 1 : 0;
 
   // The file goes to a temporary file first and is renamed into place on
   // close, so a run stopped part way never leaves half a settings file.
   TextFile file;
   ioCheck(file.create(SETTINGS_FILE, /*safeReplace=*/true), "loadSettings creating quorblex.cfg");
   ioCheck(file.writeLine("sound="), "loadSettings writing quorblex.cfg");
-  ioCheck(file.writeLine(musicEnabled == 0 ? "off" : "on"), "loadSettings writing quorblex.cfg");
+  ioCheck(file.writeLine(runSettings.musicEnabled == 0 ? "off" : "on"), "loadSettings writing quorblex.cfg");
   ioCheck(file.close(), "loadSettings closing quorblex.cfg");
 }
 
@@ -72,7 +72,7 @@ void loadSettings() {
       askAndWriteSettings();
   }
 
-  if (musicEnabled == 1) {
+  if (runSettings.musicEnabled == 1) {
     musicInit();
     musicPlayFile(musicResult, 7, 14000, 0, 4, "quorblex.mod");
     musicSetVolumes(255, 255, 255, 255);

@@ -3,7 +3,10 @@
 
 #include <cstdint>
 
-// 1 when background music is wanted.
-extern int16_t musicEnabled;
+// What the settings file says, for the whole run.
+struct RunSettings {
+  int16_t musicEnabled;  // 1 when background music is wanted
+};
+extern RunSettings runSettings;
 
 void loadSettings();

@@ -78,7 +78,7 @@ static int fault(int kind) {
 typedef ssize_t (*WriteCall)(int, const void*, size_t);
 typedef int (*FdCall)(int);
 typedef int (*RenameCall)(const char*, const char*);
-#define REAL(name, type) \
+#define REAL(name, type)   \
   static type real = NULL; \
   if (!real) real = (type)dlsym(RTLD_NEXT, name)
 

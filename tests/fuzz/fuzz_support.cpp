@@ -76,7 +76,7 @@ void releaseHeap() {
 void prepareGraphics() {
   prepare();
   if (BackBuffer == nullptr) allocBackBuffer();
-  if (GlyphSprites[0] == nullptr) {
+  if (spriteBanks.GlyphSprites[0] == nullptr) {
     fs::current_path(QUORBLEX_DATA_DIR);
     loadPictureFile();
     fs::current_path(cwd);

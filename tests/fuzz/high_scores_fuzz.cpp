@@ -29,9 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
   const bool missing = input.ConsumeIntegralInRange<int>(0, 15) == 0;
   playState.score = input.ConsumeIntegralInRange<int32_t>(1, 70000);
-  playerName.clear();
+  highScoreEntry().playerName.clear();
   for (char c : input.ConsumeRandomLengthString(10))
-    if (playerName.length < 8 && ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'))) playerName.append(c);
+    if (highScoreEntry().playerName.length < 8 && ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')))
+      highScoreEntry().playerName.append(c);
   const std::string before = input.ConsumeRemainingBytesAsString();
 
   const std::string folder = fuzz::driveC() + "/zentrova/quorblex";

@@ -8,9 +8,9 @@
 namespace {
 
 void forgetSprites() {
-  for (Sprite* bank : {HeroRightSprites, HeroDownSprites, HeroUpSprites})
+  for (Sprite* bank : {spriteBanks.HeroRightSprites, spriteBanks.HeroDownSprites, spriteBanks.HeroUpSprites})
     for (int i = 0; i < 36; ++i) bank[i] = nullptr;
-  for (Sprite& s : GlyphSprites) s = nullptr;
+  for (Sprite& s : spriteBanks.GlyphSprites) s = nullptr;
 }
 
 }  // namespace
@@ -30,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (loaded) {
     if (size < 153u * SPRITE_BYTES) fuzz::fail("a short picture file was taken");
     // Records interleave the banks frame by frame; the last nine are glyphs.
-    if (std::memcmp(HeroUpSprites[35], data + (35 * 4 + 2) * SPRITE_BYTES, SPRITE_BYTES) != 0 ||
-        std::memcmp(GlyphSprites[44], data + 152 * SPRITE_BYTES, SPRITE_BYTES) != 0)
+    if (std::memcmp(spriteBanks.HeroUpSprites[35], data + (35 * 4 + 2) * SPRITE_BYTES, SPRITE_BYTES) != 0 ||
+        std::memcmp(spriteBanks.GlyphSprites[44], data + 152 * SPRITE_BYTES, SPRITE_BYTES) != 0)
       fuzz::fail("a sprite does not hold its record");
   }
   fuzz::releaseHeap();

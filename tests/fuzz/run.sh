@@ -12,7 +12,7 @@ seconds=${1:-10}
 jobs=${2:-1}
 shift $(( $# > 2 ? 2 : $# ))
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(picture word_lists settings high_scores key_script tune replay)
+[ ${#targets[@]} -gt 0 ] || targets=(picture word_lists settings high_scores key_script tune replay port_settings replay_round_trip)
 
 if ! command -v clang++ >/dev/null; then
   echo "fuzz: clang++ not found, the fuzz targets were not run" >&2
@@ -46,7 +46,7 @@ for t in "${targets[@]}"; do
     runs=$(grep -aoE 'stat::number_of_executed_units: *[0-9]+' "$log" | grep -oE '[0-9]+$' | tail -1 || true)
   fi
   found=$(( $(find "$findings" -type f | wc -l) - before ))
-  printf 'fuzz %-12s %12s executions in %ss, corpus %s, findings %s\n' \
+  printf 'fuzz %-17s %12s executions in %ss, corpus %s, findings %s\n' \
     "$t" "${runs:-?}" "$seconds" "$(find "$corpus" -type f | wc -l)" "$found"
   if [ "$found" -gt 0 ] || [ -z "${runs:-}" ]; then
     status=1

@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   } catch (const fuzz::Stopped& stop) {
     fuzz::fail("reading the settings stopped with " + std::to_string(stop.status));
   }
-  if (musicEnabled != 0 && musicEnabled != 1) fuzz::fail("the music choice is neither on nor off");
+  if (runSettings.musicEnabled != 0 && runSettings.musicEnabled != 1)
+    fuzz::fail("the music choice is neither on nor off");
   if (fuzz::readFile(file) != bytes) fuzz::fail("a readable settings file was rewritten");
   hostMusicStop();
   return 0;

@@ -17,11 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   try {
     loadWordLists();
   } catch (const fuzz::Stopped& stop) {
-    if (stop.status != 100 || wordList5.count != 0)
+    if (stop.status != 100 || wordLists.wordList5.count != 0)
       fuzz::fail("word lists stopped with " + std::to_string(stop.status));
     return 0;
   }
-  for (const WordList* list : {&wordList3, &wordList4, &wordList5}) {
+  for (const WordList* list : {&wordLists.wordList3, &wordLists.wordList4, &wordLists.wordList5}) {
     if (list->count < 0 || list->count > list->capacity) fuzz::fail("a list holds more than it can");
     for (int i = 1; i <= list->count; ++i) {
       const std::string_view e = list->entry(i);

@@ -7,7 +7,8 @@ root=$1
 scratch=$2
 rm -rf "$scratch"
 mkdir -p "$scratch/tree"
-tar -C "$root" --exclude='./build*' --exclude='./.git' -cf - . | tar -C "$scratch/tree" -xf -
+# What configuring the game alone reads (no tests, no build folders).
+tar -C "$root" -cf - CMakeLists.txt src tools dist README.md LICENSE NOTICES | tar -C "$scratch/tree" -xf -
 tree=$scratch/tree
 cmake -S "$tree" -B "$scratch/build" -DBUILD_TESTING=OFF >"$scratch/configure.log" 2>&1 ||
   { cat "$scratch/configure.log"; echo "the scratch copy does not configure"; exit 1; }

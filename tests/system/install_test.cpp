@@ -27,10 +27,10 @@ TEST(Installed, TheInstalledProgramPlaysFromAnyFolderAsTheBuiltOneDoes) {
   const fs::path prefix = installedPrefix();
   ASSERT_FALSE(prefix.empty()) << "cmake --install failed";
   for (const char* file :
-       {"bin/quorblex", "share/quorblex/quorblex.pic", "share/quorblex/quorblex.w3", "share/quorblex/quorblex.w4",
-        "share/quorblex/quorblex.w5", "share/quorblex/quorblex.mod", "share/man/man6/quorblex.6.gz",
-        "share/icons/hicolor/16x16/apps/quorblex.png", "share/icons/hicolor/256x256/apps/quorblex.png",
-        "share/doc/quorblex/NOTICES", "share/doc/quorblex/LICENSE"})
+       {QUORBLEX_INSTALL_BINDIR "/quorblex", "share/quorblex/quorblex.pic", "share/quorblex/quorblex.w3",
+        "share/quorblex/quorblex.w4", "share/quorblex/quorblex.w5", "share/quorblex/quorblex.mod",
+        "share/man/man6/quorblex.6.gz", "share/icons/hicolor/16x16/apps/quorblex.png",
+        "share/icons/hicolor/256x256/apps/quorblex.png", "share/doc/quorblex/NOTICES", "share/doc/quorblex/LICENSE"})
     EXPECT_TRUE(fs::exists(prefix / file)) << file << " is not installed";
   EXPECT_FALSE(fs::exists(prefix / "share/quorblex/quorblex_sprites.png")) << "a review picture is installed";
 
@@ -46,7 +46,7 @@ TEST(Installed, TheInstalledProgramPlaysFromAnyFolderAsTheBuiltOneDoes) {
   ASSERT_EQ(built.status, 0) << built.err;
 
   const fs::path elsewhere = freshScratchFolder("elsewhere");
-  o.program = prefix / "bin/quorblex";
+  o.program = prefix / QUORBLEX_INSTALL_BINDIR / "quorblex";
   o.workDir = elsewhere;
   o.env["QUORBLEX_DATA"] = "";
   GameRun installed = runGame(o);

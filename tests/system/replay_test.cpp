@@ -16,55 +16,12 @@
 #include <zlib.h>
 
 #include "harness.h"
+#include "replay_support.h"
 #include "scoring_walk.h"
 #include "temp_dir.h"
 #include "window_harness.h"
 
 namespace {
-
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-std::string joined(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& l : lines) text += l + "\n";
-  return text;
-}
-
-// Writes the trailer again for lines as the recorder writes them (every
-// line but snaps belongs to the count and the CRC).
-std::string resealed(std::vector<std::string> lines) {
-  if (!lines.empty() && lines.back().rfind("# end ", 0) == 0) lines.pop_back();
-  uLong crc = crc32(0, nullptr, 0);
-  int count = 0;
-  for (const std::string& l : lines) {
-    if (l.find(" snap ") != std::string::npos) continue;
-    crc = crc32(crc, reinterpret_cast<const Bytef*>(l.data()), static_cast<uInt>(l.size()));
-    crc = crc32(crc, reinterpret_cast<const Bytef*>("\n"), 1);
-    ++count;
-  }
-  char trailer[64];
-  std::snprintf(trailer, sizeof trailer, "# end %d %08lx", count, crc);
-  lines.push_back(trailer);
-  return joined(lines);
-}
-
-GameRun replay(const std::string& text, const std::string& script = "") {
-  static int n = 0;
-  const fs::path file = testTempPath("replay-test-" + std::to_string(n++) + ".replay");
-  std::ofstream(file, std::ios::binary) << text;
-  RunOptions o;
-  o.args = {"--replay", file.string()};
-  o.script = script;
-  o.seed = 999;  // the replay's own seed wins
-  GameRun run = runGame(o);
-  fs::remove(file);
-  return run;
-}
 
 // A game with a high-score table already on drive C: the help viewer
 // worked by keys and the mouse, a dash, a quit declined, the walk that
@@ -112,8 +69,15 @@ TEST(Replay, ARecordedRunPlaysAgainExactly) {
   ASSERT_EQ(rec.run.status, 0) << rec.run.err;
   const std::string& text = rec.replay;
   EXPECT_NE(text.find("\n# switches -f x\n"), std::string::npos) << "the game's arguments, not the host's";
-  EXPECT_NE(text.find("\n# file zentrova/quorblex/quorblex.top 035a4544000000000005"), std::string::npos)
-      << "drive C as it was at the start";
+  EXPECT_NE(text.find(" zentrova/quorblex/quorblex.top file 035a454400000000000500\n"), std::string::npos)
+      << "the table as the game found it";
+  EXPECT_NE(text.find("\n# read 1 zentrova/quorblex/quorblex.cfg file 736f756e643d0d0a6f66660d0a\n"), std::string::npos)
+      << "the settings as the game found them at its first look";
+  EXPECT_NE(text.find("\n# folder zentrova/quorblex\n"), std::string::npos) << "drive C's folders at the start";
+  EXPECT_EQ(text.find("\n# file "), std::string::npos) << "no file is recorded before the game opens it";
+  EXPECT_NE(text.find("\n# data quorblex.w5 "), std::string::npos) << "the data files are named";
+  EXPECT_NE(text.find("\n# wrote zentrova/quorblex/quorblex.top "), std::string::npos)
+      << "the table the game wrote is named at the end";
   const int r0 = scoringWalk().retrace;
   EXPECT_NE(text.find("\nat " + std::to_string(r0 + 40) + " mouse 287 160 left\nat " + std::to_string(r0 + 42) +
                       " mouse 287 160 none\n"),
@@ -156,15 +120,9 @@ TEST(Replay, BrokenFilesAreReportedInOneLine) {
   std::size_t half = lines.size() / 2;
   while (lines[half].find(" check ") == std::string::npos) ++half;
   std::vector<std::string> firstHalf(lines.begin(), lines.begin() + static_cast<long>(half) + 1);
-  const std::string seed = lines[2];
+  const std::string seed = lines[lineStarting(lines, "# seed ")];
 
-  struct Case {
-    const char* what;
-    std::string file;
-    int status;
-    std::string report;
-  };
-  const Case cases[] = {
+  expectReports({
       {"a key changed", changed("key F1", "key F2"), 245, "damaged at line "},
       {"a line that cannot be read", changed("key F1", "kee F1"), 245, "unknown event \"kee\""},
       {"not a replay", "at 5 key a\n", 245, "not a replay"},
@@ -173,19 +131,12 @@ TEST(Replay, BrokenFilesAreReportedInOneLine) {
       {"cut in a line", joined(firstHalf) + "at 9", 246, "truncated"},
       {"another version", resealed(linesOf(changed("# version ", "# version 0.0.1-"))), 244,
        "recorded by quorblex 0.0.1-"},
-      {"another format", changed("# quorblex replay 1", "# quorblex replay 2"), 244, "replay format 2"},
+      {"another format", changed("# quorblex replay 2", "# quorblex replay 3"), 244, "replay format 3"},
+      {"the format before", changed("# quorblex replay 2", "# quorblex replay 1"), 244,
+       "replay format 1; this quorblex reads format 2"},
       {"another seed", resealed(linesOf(changed(seed, "# seed 12345"))), 247,
-       "the display or the tones differ from the recording"},
-      {"ends later than the game", resealed(linesOf(changed("# exit game 0 ", "# exit game 0 1"))), 247,
-       "out of step: the game ended at retrace"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    GameRun run = replay(c.file);
-    EXPECT_EQ(run.status, c.status) << run.err;
-    EXPECT_NE(run.err.find(c.report), std::string::npos) << run.err;
-    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << "one line: " << run.err;
-  }
+       "the display or the sound differ from the recording"},
+  });
 }
 
 TEST(Replay, AScriptCheckThatDiffersStopsTheMachine) {
@@ -231,7 +182,9 @@ TEST(WindowReplay, AGamePlayedInTheWindowReplaysOnTheVirtualMachine) {
   // the recording; then the quit and a name.
   const std::string body = R"sh(
 mkdir -p "$DIR/state/quorblex/replays"
-for i in $(seq -w 1 25); do : > "$DIR/state/quorblex/replays/2000-01-01_00-00-$i.replay"; done
+for i in $(seq -w 1 25); do
+  printf '# quorblex replay 2\n# version 0\n# start %d\n' "$((10#$i))" > "$DIR/state/quorblex/replays/2000-01-01T00-00-${i}Z-01.replay"
+done
 pause() { sleep "0.$((RANDOM % 4))$((RANDOM % 10))"; }
 # A game that has not scored within about a minute is switched off and
 # another one started (a fresh recording with a fresh seed).
@@ -322,8 +275,8 @@ finish_game 20
   std::vector<fs::path> kept;
   for (const auto& e : fs::directory_iterator(dir / "state" / "quorblex" / "replays")) kept.push_back(e.path());
   EXPECT_EQ(kept.size(), 20u) << "the newest twenty recordings are kept";
-  EXPECT_FALSE(fs::exists(dir / "state" / "quorblex" / "replays" / "2000-01-01_00-00-06.replay"));
-  EXPECT_TRUE(fs::exists(dir / "state" / "quorblex" / "replays" / "2000-01-01_00-00-10.replay"));
+  EXPECT_FALSE(fs::exists(dir / "state" / "quorblex" / "replays" / "2000-01-01T00-00-06Z-01.replay"));
+  EXPECT_TRUE(fs::exists(dir / "state" / "quorblex" / "replays" / "2000-01-01T00-00-10Z-01.replay"));
 
   const std::string text = readFile(file);
   for (const char* what : {" key F1\n", " mouse 287 160 left\n", " key Esc\n", " key n\n", " key q\n", " key t\n"})
@@ -334,9 +287,8 @@ finish_game 20
   EXPECT_NE(text.find(run.status == 0 ? "\n# exit game 0 " : "\n# exit end 143 "), std::string::npos);
 
   GameRun again = replay(text);
-  EXPECT_EQ(again.status, run.status == 0 ? 0 : 250)
-      << "every check matched and the game ended as it did in the window\n"
-      << again.err;
+  EXPECT_EQ(again.status, run.status) << "every check matched and the game ended as it did in the window\n"
+                                      << again.err;
   // A name went into the table (TESTER, or keys of play at a game over
   // just before the quit).
   const std::string table = readFile(dir / "drive_c" / "zentrova" / "quorblex" / "quorblex.top");
@@ -377,7 +329,9 @@ ls "$DIR/state/quorblex/replays" 2>/dev/null | wc -l | sed 's/^/recordings=/'
   EXPECT_EQ(readFile(run.dir / "replay_err.txt"), "") << "the window's replay stayed in step";
   EXPECT_GT(replayedMs, recordedMs) << "the window plays the replay in real time";
   EXPECT_LT(replayedMs, recordedMs + 8000) << run.log;
-  EXPECT_EQ(run.status, 0) << "a key ends the replay\n" << run.log;
+  EXPECT_EQ(run.status, 249) << "a key ends the replay, with a status of its own\n" << run.log;
+  EXPECT_NE(readFile(run.dir / "err.txt").find(": stopped by a key at retrace "), std::string::npos)
+      << readFile(run.dir / "err.txt");
   EXPECT_NE(run.log.find("recordings=0"), std::string::npos) << "--record and --replay write no default recording";
   EXPECT_EQ(readFile(run.dir / "out.txt").find("Zentrova"), std::string::npos) << "the replay ended before the credits";
   fs::remove_all(run.dir);

@@ -70,7 +70,8 @@ TEST(WindowMachine, SignalsSwitchItOff) {
     const char* signal;
     int status;
   };
-  for (const Case& c : {Case{"TERM", 143}, Case{"INT", 130}}) {
+  // SIGHUP: the terminal the game was started from closed.
+  for (const Case& c : {Case{"TERM", 143}, Case{"INT", 130}, Case{"HUP", 129}}) {
     SCOPED_TRACE(c.signal);
     XRun run = underX(std::string(R"(
 start_game
@@ -80,6 +81,7 @@ finish_game 10
 )");
     EXPECT_EQ(run.signal, 0) << "killed by the signal instead of ending by it\n" << run.log;
     EXPECT_EQ(run.status, c.status) << run.log << readFile(run.dir / "err.txt");
+    EXPECT_TRUE(fs::exists(run.dir / "config" / "quorblex" / "quorblex.conf")) << "the port's settings written";
   }
 }
 

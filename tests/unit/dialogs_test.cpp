@@ -52,7 +52,7 @@ TEST_P(SpeedMenuTest, ChoosesTheSpeedAndKeepsTurboFramesEven) {
   speedMenu();
   EXPECT_EQ(playState.speedMode, c.to);
   EXPECT_EQ(playState.heroFrame, c.frameAfter);
-  EXPECT_EQ(lastKey, NO_KEY) << "an Esc that closed the menu must not end the frame loop";
+  EXPECT_EQ(keyboard.lastKey, NO_KEY) << "an Esc that closed the menu must not end the frame loop";
   EXPECT_FALSE(hostKeyPressed());
 }
 
@@ -76,10 +76,10 @@ TEST_F(DialogTest, QuitDialogWaitsForYesOrNo) {
   playState.score = 120;
   pushKeys({27, 'q', 13, 'n', 'x'});
   quitDialog();
-  EXPECT_EQ(lastKey, 'n') << "the answer stays in lastKey";
+  EXPECT_EQ(keyboard.lastKey, 'n') << "the answer stays in keyboard.lastKey";
   EXPECT_EQ(playState.score, 120);
   pollKey();
-  EXPECT_EQ(lastKey, 'x') << "keys behind the answer stay for the frame loop";
+  EXPECT_EQ(keyboard.lastKey, 'x') << "keys behind the answer stay for the frame loop";
 }
 
 TEST_F(DialogTest, QuitWithScoreZeroLeavesAtOnce) {
@@ -100,7 +100,7 @@ TEST_F(DialogTest, SoundToggleFlipsTheEffectsAndPausesOneSecond) {
     EXPECT_EQ(host::machine().now() - before, 1000000000) << "exactly the one-second wait";
   }
   pollKey();
-  EXPECT_EQ(lastKey, '4') << "a key typed before stays queued";
+  EXPECT_EQ(keyboard.lastKey, '4') << "a key typed before stays queued";
 }
 
 // Each panel: rows filled with their own row number, an outline through

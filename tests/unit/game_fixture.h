@@ -25,13 +25,13 @@ class GameFixture : public testing::Test {
   void SetUp() override {
     savedState_ = playState;
     savedBack_ = BackBuffer;
-    std::memcpy(savedRight_, HeroRightSprites, sizeof savedRight_);
-    std::memcpy(savedDown_, HeroDownSprites, sizeof savedDown_);
-    std::memcpy(savedUp_, HeroUpSprites, sizeof savedUp_);
-    std::memcpy(savedGlyphs_, GlyphSprites, sizeof savedGlyphs_);
-    savedLists_[0] = wordList3;
-    savedLists_[1] = wordList4;
-    savedLists_[2] = wordList5;
+    std::memcpy(savedRight_, spriteBanks.HeroRightSprites, sizeof savedRight_);
+    std::memcpy(savedDown_, spriteBanks.HeroDownSprites, sizeof savedDown_);
+    std::memcpy(savedUp_, spriteBanks.HeroUpSprites, sizeof savedUp_);
+    std::memcpy(savedGlyphs_, spriteBanks.GlyphSprites, sizeof savedGlyphs_);
+    savedLists_[0] = wordLists.wordList3;
+    savedLists_[1] = wordLists.wordList4;
+    savedLists_[2] = wordLists.wordList5;
     std::memcpy(savedVideo_.data(), VIDEO_PAGE, PAGE_BYTES);
 
     back_.assign(PAGE_BYTES, 0);
@@ -39,33 +39,33 @@ class GameFixture : public testing::Test {
     std::memset(VIDEO_PAGE, 0, PAGE_BYTES);
     blocks_.assign(PICTURE_RECORDS, SpriteBlock{});
     for (int i = 0; i < 36; ++i) {
-      HeroRightSprites[i] = blocks_[i].data();
-      HeroDownSprites[i] = blocks_[36 + i].data();
-      HeroUpSprites[i] = blocks_[72 + i].data();
+      spriteBanks.HeroRightSprites[i] = blocks_[i].data();
+      spriteBanks.HeroDownSprites[i] = blocks_[36 + i].data();
+      spriteBanks.HeroUpSprites[i] = blocks_[72 + i].data();
     }
-    for (int i = 0; i < 45; ++i) GlyphSprites[i] = blocks_[108 + i].data();
+    for (int i = 0; i < 45; ++i) spriteBanks.GlyphSprites[i] = blocks_[108 + i].data();
 
     playState = PlayState{};
     playState.eyes.assign("open");
     playState.objectCount = 10;
     playState.soundEffects = 1;
     playState.checkResult = CHECK_PREFIX;
-    setWords(wordList3, words3_, {});
-    setWords(wordList4, words4_, {});
-    setWords(wordList5, words5_, {"QUACK"});
+    setWords(wordLists.wordList3, words3_, {});
+    setWords(wordLists.wordList4, words4_, {});
+    setWords(wordLists.wordList5, words5_, {"QUACK"});
     hostRandomSeed(12345);
   }
 
   void TearDown() override {
     playState = savedState_;
     BackBuffer = savedBack_;
-    std::memcpy(HeroRightSprites, savedRight_, sizeof savedRight_);
-    std::memcpy(HeroDownSprites, savedDown_, sizeof savedDown_);
-    std::memcpy(HeroUpSprites, savedUp_, sizeof savedUp_);
-    std::memcpy(GlyphSprites, savedGlyphs_, sizeof savedGlyphs_);
-    wordList3 = savedLists_[0];
-    wordList4 = savedLists_[1];
-    wordList5 = savedLists_[2];
+    std::memcpy(spriteBanks.HeroRightSprites, savedRight_, sizeof savedRight_);
+    std::memcpy(spriteBanks.HeroDownSprites, savedDown_, sizeof savedDown_);
+    std::memcpy(spriteBanks.HeroUpSprites, savedUp_, sizeof savedUp_);
+    std::memcpy(spriteBanks.GlyphSprites, savedGlyphs_, sizeof savedGlyphs_);
+    wordLists.wordList3 = savedLists_[0];
+    wordLists.wordList4 = savedLists_[1];
+    wordLists.wordList5 = savedLists_[2];
     std::memcpy(VIDEO_PAGE, savedVideo_.data(), PAGE_BYTES);
   }
 
@@ -82,9 +82,9 @@ class GameFixture : public testing::Test {
     list.storage = storage.data();
     list.count = static_cast<int16_t>(words.size());
   }
-  void setWords3(std::initializer_list<std::string_view> w) { setWords(wordList3, words3_, w); }
-  void setWords4(std::initializer_list<std::string_view> w) { setWords(wordList4, words4_, w); }
-  void setWords5(std::initializer_list<std::string_view> w) { setWords(wordList5, words5_, w); }
+  void setWords3(std::initializer_list<std::string_view> w) { setWords(wordLists.wordList3, words3_, w); }
+  void setWords4(std::initializer_list<std::string_view> w) { setWords(wordLists.wordList4, words4_, w); }
+  void setWords5(std::initializer_list<std::string_view> w) { setWords(wordLists.wordList5, words5_, w); }
 
   // Paints the box of columns 0..w-1, rows 0..h-1 of a sprite in one colour.
   static void paint(uint8_t* sprite, uint8_t colour, int w = 30, int h = 30) {

@@ -62,9 +62,9 @@ class GameHeroPicture : public GameFixture {
   void SetUp() override {
     GameFixture::SetUp();
     for (int f = 0; f < 36; ++f) {
-      HeroRightSprites[f][0] = static_cast<uint8_t>(1 + f);
-      HeroDownSprites[f][0] = static_cast<uint8_t>(50 + f);
-      HeroUpSprites[f][0] = static_cast<uint8_t>(100 + f);
+      spriteBanks.HeroRightSprites[f][0] = static_cast<uint8_t>(1 + f);
+      spriteBanks.HeroDownSprites[f][0] = static_cast<uint8_t>(50 + f);
+      spriteBanks.HeroUpSprites[f][0] = static_cast<uint8_t>(100 + f);
     }
     playState.burst = 5;  // no pick-up in these tests
   }
@@ -107,7 +107,7 @@ TEST_F(GameHeroPicture, DirectionChoosesBankFrameAndMirror) {
 }
 
 TEST_F(GameHeroPicture, ClippedToThePlayfield) {
-  paint(HeroRightSprites[0], 222);
+  paint(spriteBanks.HeroRightSprites[0], 222);
   drawHero(280, 155, 0, DIR_RIGHT);
   EXPECT_EQ(back(299, 174), 222);
   EXPECT_EQ(back(280, 155), 222);
@@ -124,8 +124,8 @@ class GameHeroTouch : public GameFixture {
   void SetUp() override {
     GameFixture::SetUp();
     // A 10 x 10 opaque hero with one transparent column (u = 5).
-    paint(HeroRightSprites[0], 222, 10, 10);
-    for (int v = 0; v < 10; ++v) HeroRightSprites[0][5 + 30 * v] = 0;
+    paint(spriteBanks.HeroRightSprites[0], 222, 10, 10);
+    for (int v = 0; v < 10; ++v) spriteBanks.HeroRightSprites[0][5 + 30 * v] = 0;
     playState.burst = 5;  // a burst runs: touches are recorded, nothing is picked up
     playState.hitX = 0;
   }

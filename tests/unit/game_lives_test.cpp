@@ -18,22 +18,22 @@ class GameLives : public GameFixture {
  protected:
   void SetUp() override {
     GameFixture::SetUp();
-    std::memcpy(savedRows_, RowColourTable, sizeof savedRows_);
-    for (int y = 0; y < 200; ++y) RowColourTable[y] = static_cast<uint8_t>((y + 50) % 200);
+    std::memcpy(savedRows_, rowColours.RowColourTable, sizeof savedRows_);
+    for (int y = 0; y < 200; ++y) rowColours.RowColourTable[y] = static_cast<uint8_t>((y + 50) % 200);
     // Digit n carries a marker at column n of row 0, and two pixels at the
     // bottom right: row 23 lands on screen row 199, row 24 would fall below.
     for (int n = 0; n <= 9; ++n) {
-      uint8_t* digit = GlyphSprites[26 + n];
+      uint8_t* digit = spriteBanks.GlyphSprites[26 + n];
       digit[n] = 226;
       digit[29 + 30 * 23] = 227;
       digit[29 + 30 * 24] = 228;
     }
-    paint(HeroRightSprites[7], 221);
+    paint(spriteBanks.HeroRightSprites[7], 221);
     flushKeys();
   }
   void TearDown() override {
     flushKeys();
-    std::memcpy(RowColourTable, savedRows_, sizeof savedRows_);
+    std::memcpy(rowColours.RowColourTable, savedRows_, sizeof savedRows_);
     GameFixture::TearDown();
   }
   static void type(const char* keys) {
@@ -90,7 +90,7 @@ TEST_F(GameLives, TheHeroCrumblesIntoTheRowColoursUnderTheMessage) {
       if (c == 220 + x % 5)
         ++left[x % 5];
       else
-        ASSERT_EQ(c, RowColourTable[y]) << x << "," << y;
+        ASSERT_EQ(c, rowColours.RowColourTable[y]) << x << "," << y;
     }
   for (int k = 0; k < 5; ++k)
     EXPECT_LT(left[k], 15) << "200 passes of 25 points leave few pixels of colour " << 220 + k;
@@ -131,7 +131,7 @@ TEST_F(GameLives, GameOverAsksAgainUntilYOrN) {
     end += 500000000;
     gameOver();
     EXPECT_EQ(host::machine().now(), end) << "the banner's blinks and the half-second pause";
-    EXPECT_EQ(lastKey, c.last) << c.keys;
+    EXPECT_EQ(keyboard.lastKey, c.last) << c.keys;
     EXPECT_EQ(playState.lives, c.again ? 3 : -1) << c.keys;
     EXPECT_EQ(playState.speedMode, SPEED_FAST) << "the player's speed survives a new game";
     EXPECT_EQ(playState.soundEffects, 0);
@@ -153,7 +153,7 @@ TEST_F(GameLives, FourBadWordsEndTheGame) {
   type("n");
   punishBadWord();
   EXPECT_EQ(playState.lives, -1);
-  EXPECT_EQ(lastKey, 27);
+  EXPECT_EQ(keyboard.lastKey, 27);
 }
 
 TEST_F(GameLives, NewGameSetsTheStartValuesAndKeepsThePlayersOptions) {

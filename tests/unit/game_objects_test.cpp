@@ -76,7 +76,7 @@ TEST_F(GameObjects, ObjectsFourApartDoNotSteer) {
 }
 
 TEST_F(GameObjects, DrawObjectClipsTheGlyphBoxToThePlayfield) {
-  paint(GlyphSprites[3], 227);  // all 30 x 30; only the top-left 24 x 24 is drawn
+  paint(spriteBanks.GlyphSprites[3], 227);  // all 30 x 30; only the top-left 24 x 24 is drawn
   struct Case {
     int16_t x, y;
     int left, right, top, bottom;  // the drawn box, left > right when nothing
@@ -103,8 +103,8 @@ TEST_F(GameObjects, DrawObjectClipsTheGlyphBoxToThePlayfield) {
 }
 
 TEST_F(GameObjects, DrawObjectHighlightsAndDrawsNothingForUnknownKinds) {
-  paint(GlyphSprites[7], 225, 24, 24);
-  GlyphSprites[7][0] = 0;  // transparent
+  paint(spriteBanks.GlyphSprites[7], 225, 24, 24);
+  spriteBanks.GlyphSprites[7][0] = 0;  // transparent
   drawObject(50, 50, 7, ObjectStyle::highlight);
   EXPECT_EQ(back(51, 50), 231);
   EXPECT_EQ(back(50, 50), 0);
@@ -114,7 +114,7 @@ TEST_F(GameObjects, DrawObjectHighlightsAndDrawsNothingForUnknownKinds) {
 }
 
 TEST_F(GameObjects, StepDrawsWhereTheObjectStoodBeforeItsMove) {
-  paint(GlyphSprites[0], 226, 24, 24);
+  paint(spriteBanks.GlyphSprites[0], 226, 24, 24);
   playState.objectCount = 1;
   placeObject(1, 0, 60, 70, 3, -2);
   stepObjects();

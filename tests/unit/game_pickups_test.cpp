@@ -18,7 +18,7 @@ class GamePickUp : public GameFixture {
  protected:
   void SetUp() override {
     GameFixture::SetUp();
-    for (int g = 0; g < 45; ++g) paint(GlyphSprites[g], 225, 24, 24);
+    for (int g = 0; g < 45; ++g) paint(spriteBanks.GlyphSprites[g], 225, 24, 24);
     setWords3({"CAT"});
     setWords5({"QUACK", "CATCH"});
     playState.lives = 3;

@@ -20,8 +20,8 @@ class GameWordFiles : public GameFixture {
   void SetUp() override {
     GameFixture::SetUp();
     // loadWordLists gets blocks of its own.
-    wordList3.storage = wordList4.storage = wordList5.storage = nullptr;
-    wordList3.count = wordList4.count = wordList5.count = 0;
+    wordLists.wordList3.storage = wordLists.wordList4.storage = wordLists.wordList5.storage = nullptr;
+    wordLists.wordList3.count = wordLists.wordList4.count = wordLists.wordList5.count = 0;
     old_ = fs::current_path();
     dir_ = freshScratchFolder(std::string("words_") + testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::current_path(dir_);
@@ -45,11 +45,11 @@ TEST_F(GameWordFiles, KeepsTheFirstLLettersInCapitalsAndSkipsWhatIsNoWord) {
   write("quorblex.w4", "");
   write("quorblex.w5", "quack\nHello\n1abcd\nbrave new\n");
   loadWordLists();
-  EXPECT_EQ(entries(wordList3), "CAT DOG CAT SIX EEL ");
-  EXPECT_EQ(wordList4.count, 0) << "an empty four-letter list is harmless";
-  EXPECT_EQ(entries(wordList5), "QUACK HELLO BRAVE ");
-  EXPECT_EQ(wordList5.entry(0), "") << "entries count from 1";
-  EXPECT_EQ(wordList5.entry(4), "");
+  EXPECT_EQ(entries(wordLists.wordList3), "CAT DOG CAT SIX EEL ");
+  EXPECT_EQ(wordLists.wordList4.count, 0) << "an empty four-letter list is harmless";
+  EXPECT_EQ(entries(wordLists.wordList5), "QUACK HELLO BRAVE ");
+  EXPECT_EQ(wordLists.wordList5.entry(0), "") << "entries count from 1";
+  EXPECT_EQ(wordLists.wordList5.entry(4), "");
 }
 
 TEST_F(GameWordFiles, LinesPastTheCapacityAreReadAndIgnored) {
@@ -59,9 +59,9 @@ TEST_F(GameWordFiles, LinesPastTheCapacityAreReadAndIgnored) {
   write("quorblex.w4", "love\r\n");
   write("quorblex.w5", "quack\r\n");
   loadWordLists();
-  EXPECT_EQ(wordList3.count, 3000);
-  EXPECT_EQ(wordList3.entry(3000), std::string(1, char('A' + 2999 % 26)) + "AB");
-  EXPECT_EQ(entries(wordList4), "LOVE ") << "the next list is read from its start";
+  EXPECT_EQ(wordLists.wordList3.count, 3000);
+  EXPECT_EQ(wordLists.wordList3.entry(3000), std::string(1, char('A' + 2999 % 26)) + "AB");
+  EXPECT_EQ(entries(wordLists.wordList4), "LOVE ") << "the next list is read from its start";
 }
 
 TEST_F(GameWordFiles, AMissingFileOrNoFiveLetterWordStopsTheProgram) {

@@ -150,18 +150,18 @@ TEST(GfxFonts, ShadowTextRunsShowOneFringePixel) {
 class GfxBigText : public testing::Test {
  protected:
   void SetUp() override {
-    std::copy(std::begin(GlyphSprites), std::end(GlyphSprites), saved_);
+    std::copy(std::begin(spriteBanks.GlyphSprites), std::end(spriteBanks.GlyphSprites), saved_);
     for (int i = 0; i < 45; ++i) {
       sprites_[i].assign(SPRITE_BYTES, 0);
       sprites_[i][(i % 24) + SPRITE_SIZE * (i / 24)] = 225;
-      GlyphSprites[i] = sprites_[i].data();
+      spriteBanks.GlyphSprites[i] = sprites_[i].data();
     }
     sprites_[0][23 + SPRITE_SIZE * 23] = 230;
     sprites_[0][5 + SPRITE_SIZE * 5] = 250;   // wraps past 255 in colour set 2
     sprites_[0][24 + SPRITE_SIZE * 0] = 227;  // beyond the 24 x 24 cell
     sprites_[0][0 + SPRITE_SIZE * 24] = 227;
   }
-  void TearDown() override { std::copy(std::begin(saved_), std::end(saved_), GlyphSprites); }
+  void TearDown() override { std::copy(std::begin(saved_), std::end(saved_), spriteBanks.GlyphSprites); }
 
   std::vector<uint8_t> sprites_[45];
   Sprite saved_[45];

@@ -19,12 +19,12 @@ class GfxPages : public testing::Test {
  protected:
   void SetUp() override {
     if (BackBuffer == nullptr) allocBackBuffer();
-    std::copy(std::begin(GlyphSprites), std::end(GlyphSprites), saved_);
+    std::copy(std::begin(spriteBanks.GlyphSprites), std::end(spriteBanks.GlyphSprites), saved_);
     dot_.assign(SPRITE_BYTES, 0);
     dot_[0] = 225;
-    std::fill(std::begin(GlyphSprites), std::end(GlyphSprites), dot_.data());
+    std::fill(std::begin(spriteBanks.GlyphSprites), std::end(spriteBanks.GlyphSprites), dot_.data());
   }
-  void TearDown() override { std::copy(std::begin(saved_), std::end(saved_), GlyphSprites); }
+  void TearDown() override { std::copy(std::begin(saved_), std::end(saved_), spriteBanks.GlyphSprites); }
 
   std::vector<uint8_t> dot_;
   Sprite saved_[45];

@@ -30,7 +30,7 @@ TEST(GfxPalette, RampBrightnessRisesAndFallsInEachHalf) {
 
 TEST(GfxPalette, InitColoursWritesItsEntriesOnly) {
   markAll();
-  for (int k = 0; k < 200; ++k) RowColourTable[k] = static_cast<uint8_t>(199 - k);
+  for (int k = 0; k < 200; ++k) rowColours.RowColourTable[k] = static_cast<uint8_t>(199 - k);
   initColours();
 
   const std::pair<int, Rgb> expected[] = {
@@ -42,7 +42,7 @@ TEST(GfxPalette, InitColoursWritesItsEntriesOnly) {
   for (const auto& [entry, rgb] : expected) EXPECT_EQ(dac(entry), rgb) << entry;
   for (int e : {200, 207}) EXPECT_EQ(dac(e), MARK) << e;
   for (int e = 220; e < 256; ++e) EXPECT_EQ(dac(e), MARK) << e;
-  for (int k = 0; k < 200; ++k) EXPECT_EQ(RowColourTable[k], k);
+  for (int k = 0; k < 200; ++k) EXPECT_EQ(rowColours.RowColourTable[k], k);
 }
 
 TEST(GfxPalette, SpriteColoursAreEntries220To247) {

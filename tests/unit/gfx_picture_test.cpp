@@ -23,10 +23,10 @@ namespace {
 class GfxPicture : public testing::Test {
  protected:
   void SetUp() override {
-    std::copy(std::begin(HeroRightSprites), std::end(HeroRightSprites), savedRight_);
-    std::copy(std::begin(HeroDownSprites), std::end(HeroDownSprites), savedDown_);
-    std::copy(std::begin(HeroUpSprites), std::end(HeroUpSprites), savedUp_);
-    std::copy(std::begin(GlyphSprites), std::end(GlyphSprites), savedGlyphs_);
+    std::copy(std::begin(spriteBanks.HeroRightSprites), std::end(spriteBanks.HeroRightSprites), savedRight_);
+    std::copy(std::begin(spriteBanks.HeroDownSprites), std::end(spriteBanks.HeroDownSprites), savedDown_);
+    std::copy(std::begin(spriteBanks.HeroUpSprites), std::end(spriteBanks.HeroUpSprites), savedUp_);
+    std::copy(std::begin(spriteBanks.GlyphSprites), std::end(spriteBanks.GlyphSprites), savedGlyphs_);
     oldDir_ = fs::current_path();
     dir_ = freshScratchFolder("gfx_picture");
     fs::current_path(dir_);
@@ -37,14 +37,14 @@ class GfxPicture : public testing::Test {
     // The game holds its sprite blocks to the end; so do the tests, once the
     // banks are given back their own sprites.
     static auto* loaded = new std::vector<Sprite>;
-    for (Sprite s : HeroRightSprites) loaded->push_back(s);
-    for (Sprite s : HeroDownSprites) loaded->push_back(s);
-    for (Sprite s : HeroUpSprites) loaded->push_back(s);
-    for (Sprite s : GlyphSprites) loaded->push_back(s);
-    std::copy(std::begin(savedRight_), std::end(savedRight_), HeroRightSprites);
-    std::copy(std::begin(savedDown_), std::end(savedDown_), HeroDownSprites);
-    std::copy(std::begin(savedUp_), std::end(savedUp_), HeroUpSprites);
-    std::copy(std::begin(savedGlyphs_), std::end(savedGlyphs_), GlyphSprites);
+    for (Sprite s : spriteBanks.HeroRightSprites) loaded->push_back(s);
+    for (Sprite s : spriteBanks.HeroDownSprites) loaded->push_back(s);
+    for (Sprite s : spriteBanks.HeroUpSprites) loaded->push_back(s);
+    for (Sprite s : spriteBanks.GlyphSprites) loaded->push_back(s);
+    std::copy(std::begin(savedRight_), std::end(savedRight_), spriteBanks.HeroRightSprites);
+    std::copy(std::begin(savedDown_), std::end(savedDown_), spriteBanks.HeroDownSprites);
+    std::copy(std::begin(savedUp_), std::end(savedUp_), spriteBanks.HeroUpSprites);
+    std::copy(std::begin(savedGlyphs_), std::end(savedGlyphs_), spriteBanks.GlyphSprites);
   }
 
   // Every byte of record r is r; `extra` bytes of 0xEE follow the records.
@@ -75,22 +75,23 @@ TEST_F(GfxPicture, RecordsFillTheBanksInTheirOrder) {
 
   std::set<Sprite> blocks;
   for (int i = 0; i < 36; ++i) {
-    EXPECT_EQ(recordOf(HeroRightSprites[i]), 4 * i);
-    EXPECT_EQ(recordOf(HeroDownSprites[i]), 4 * i + 1);
-    EXPECT_EQ(recordOf(HeroUpSprites[i]), 4 * i + 2);
-    EXPECT_EQ(recordOf(GlyphSprites[i]), 4 * i + 3);
-    blocks.insert({HeroRightSprites[i], HeroDownSprites[i], HeroUpSprites[i], GlyphSprites[i]});
+    EXPECT_EQ(recordOf(spriteBanks.HeroRightSprites[i]), 4 * i);
+    EXPECT_EQ(recordOf(spriteBanks.HeroDownSprites[i]), 4 * i + 1);
+    EXPECT_EQ(recordOf(spriteBanks.HeroUpSprites[i]), 4 * i + 2);
+    EXPECT_EQ(recordOf(spriteBanks.GlyphSprites[i]), 4 * i + 3);
+    blocks.insert({spriteBanks.HeroRightSprites[i], spriteBanks.HeroDownSprites[i], spriteBanks.HeroUpSprites[i],
+                   spriteBanks.GlyphSprites[i]});
   }
   for (int j = 0; j < 9; ++j) {
-    EXPECT_EQ(recordOf(GlyphSprites[36 + j]), 144 + j);
-    blocks.insert(GlyphSprites[36 + j]);
+    EXPECT_EQ(recordOf(spriteBanks.GlyphSprites[36 + j]), 144 + j);
+    blocks.insert(spriteBanks.GlyphSprites[36 + j]);
   }
   EXPECT_EQ(blocks.size(), static_cast<std::size_t>(PICTURE_RECORDS)) << "one block per sprite";
-  EXPECT_EQ(recordOf(GlyphSprites[0]), 3) << "A";
-  EXPECT_EQ(recordOf(GlyphSprites[35]), 143) << "9";
-  EXPECT_EQ(recordOf(GlyphSprites[GLYPH_QUESTION]), 144);
-  EXPECT_EQ(recordOf(GlyphSprites[GLYPH_PERIOD]), 152);
-  EXPECT_EQ(recordOf(HeroDownSprites[12]), 49) << "the standing pose";
+  EXPECT_EQ(recordOf(spriteBanks.GlyphSprites[0]), 3) << "A";
+  EXPECT_EQ(recordOf(spriteBanks.GlyphSprites[35]), 143) << "9";
+  EXPECT_EQ(recordOf(spriteBanks.GlyphSprites[GLYPH_QUESTION]), 144);
+  EXPECT_EQ(recordOf(spriteBanks.GlyphSprites[GLYPH_PERIOD]), 152);
+  EXPECT_EQ(recordOf(spriteBanks.HeroDownSprites[12]), 49) << "the standing pose";
 
   uint8_t r = 0, g = 0, b = 0;
   getPaletteEntry(221, r, g, b);

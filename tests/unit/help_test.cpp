@@ -189,7 +189,7 @@ class HelpPageTest : public testing::Test {
 };
 
 TEST_F(HelpPageTest, TopOfTheText) {
-  scrollPos = 0;
+  helpView().scrollPos = 0;
   drawHelpPage();
   expectLineAt(1, 63);
   expectLineAt(11, 163);  // the last line wholly inside the window
@@ -202,7 +202,7 @@ TEST_F(HelpPageTest, TopOfTheText) {
 }
 
 TEST_F(HelpPageTest, BottomOfTheTextAndTheCoveredRows) {
-  scrollPos = 443;
+  helpView().scrollPos = 443;
   drawHelpPage();
   expectLineAt(51, 120);
   EXPECT_EQ(getPixel(283, 148, VIDEO_PAGE), 48) << "the thumb at the bottom";
@@ -257,8 +257,8 @@ TEST(HelpViewer, KeysScrollAndEscClosesWithNothingLeft) {
   host::pushKey(27, 0);
   host::pushKey('a', 0);  // flushed on closing
   showHelp();
-  EXPECT_EQ(scrollPos, 10);
-  EXPECT_EQ(lastKey, NO_KEY);
+  EXPECT_EQ(helpView().scrollPos, 10);
+  EXPECT_EQ(keyboard.lastKey, NO_KEY);
   EXPECT_FALSE(hostKeyPressed());
   // The status bar is back: the bottom rows show the plain ramp.
   EXPECT_EQ(getPixel(5, 199, BackBuffer), 199);

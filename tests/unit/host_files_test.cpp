@@ -10,7 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "host/files/data_folder.h"
 #include "host/pc/runtime_files.h"
+#include "host/port/host_options.h"
 #include "temp_dir.h"
 
 namespace {
@@ -75,6 +77,30 @@ TEST_F(PlatformFiles, ReadsMissingHereComeFromTheDataFolder) {
   ASSERT_EQ(out.close(), 0);
   EXPECT_EQ(get(root_ / "cwd" / "quorblex.cfg"), "new\r\n") << "a write goes to the current folder";
   EXPECT_EQ(get(root_ / "data" / "quorblex.cfg"), "installed\r\n") << "the data folder's file is untouched";
+}
+
+// --data=DIR names the data folder for one run, before QUORBLEX_DATA; the
+// current folder still comes first, as the game expects.
+TEST_F(PlatformFiles, TheDataOptionWinsOverTheEnvironment) {
+  for (const char* name : {"named", "environment"}) fs::create_directories(root_ / name);
+  put(root_ / "named" / "quorblex.w3", "named\r\n");
+  put(root_ / "environment" / "quorblex.w3", "environment\r\n");
+  put(root_ / "environment" / "quorblex.w5", "environment\r\n");
+  put(root_ / "cwd" / "quorblex.w4", "here\r\n");
+  put(root_ / "named" / "quorblex.w4", "named\r\n");
+  setenv("QUORBLEX_DATA", (root_ / "environment").c_str(), 1);
+  std::string program = "quorblex", option = "--data=" + (root_ / "named").string();
+  char* argv[] = {program.data(), option.data(), nullptr};
+  host::readHostOptions(2, argv);
+  EXPECT_EQ(host::dataFolder(), (root_ / "named").string());
+  EXPECT_EQ(host::readableHostPath("quorblex.w3"), (root_ / "named" / "quorblex.w3").string());
+  EXPECT_EQ(host::readableHostPath("quorblex.w4"), "quorblex.w4") << "the current folder's file wins";
+  EXPECT_EQ(host::readableHostPath("quorblex.w5"), "quorblex.w5")
+      << "a file the named folder lacks is not taken from QUORBLEX_DATA's";
+  host::setDataFolder("");
+  EXPECT_EQ(host::dataFolder(), (root_ / "environment").string()) << "without --data, QUORBLEX_DATA";
+  char* none[] = {program.data(), nullptr};
+  host::readHostOptions(1, none);
 }
 
 TEST_F(PlatformFiles, DosPathsMapOntoTheHost) {

@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "host/input/key_script.h"
 #include "host/pc/host.h"
@@ -138,6 +141,29 @@ TEST(PlatformScript, BadLinesAreRefusedWithTheirNumber) {
 
 // The writer and the parser agree: every event a recording can hold comes
 // back as it went out.
+// The grammar alone, as another script (the window's test pad) reads it:
+// its reader sees each event line's retrace, event word and the words
+// after it, never a blank or comment line, and a refusal names its line.
+TEST(PlatformScript, TheLineGrammarServesAnotherScriptsEvents) {
+  std::vector<std::string> seen;
+  const host::ScriptEventReader reader = [&](int64_t retrace, std::string_view what, host::ScriptWords& words) {
+    std::string event = std::to_string(retrace) + " " + std::string(what);
+    int value = 0;
+    if (what == "axis" && !words.number(value, -32768, 32767)) return std::string("axis needs a value");
+    if (what == "axis") event += " " + std::to_string(value);
+    if (!words.done()) return std::string("more after it");
+    seen.push_back(event);
+    return std::string();
+  };
+  std::string error;
+  EXPECT_TRUE(host::readScriptLines("# a pad\r\n\nat 3 plug  # in\r\nat 7 axis -32768\n", reader, error)) << error;
+  EXPECT_EQ(seen, (std::vector<std::string>{"3 plug", "7 axis -32768"}));
+  EXPECT_FALSE(host::readScriptLines("at 3 plug\nat 4 axis 40000\n", reader, error));
+  EXPECT_EQ(error, "line 2 \"at 4 axis 40000\": axis needs a value");
+  EXPECT_FALSE(host::readScriptLines("at x plug\n", reader, error));
+  EXPECT_EQ(error, "line 1 \"at x plug\": N must be a retrace number");
+}
+
 TEST(PlatformScript, WrittenEventsParseBackTheSame) {
   std::vector<ScriptEvent> out;
   auto add = [&](ScriptEvent::Kind kind, uint8_t ascii, uint8_t scan) {

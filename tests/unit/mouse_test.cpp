@@ -24,8 +24,8 @@ class MouseTest : public testing::Test {
 };
 
 TEST_F(MouseTest, DriverPositionsAreHalvedOnBothAxes) {
-  EXPECT_TRUE(mousePresent);
-  EXPECT_EQ(mouseShift, 1);
+  EXPECT_TRUE(mouseDriver.mousePresent);
+  EXPECT_EQ(mouseDriver.mouseShift, 1);
   // Far past the corner, the driver reports the ends of its reset ranges,
   // (639, 199), which read as (319, 99): the vertical driver range is the
   // screen's rows, halved once more.
@@ -66,8 +66,8 @@ TEST_F(MouseTest, WithoutADriverNothingIsPressedAndNoRangeIsSent) {
   setMouseRange(0, 0, 100, 50);
   host::state().mousePresent = false;
   initMouse();
-  EXPECT_FALSE(mousePresent);
-  EXPECT_EQ(mouseShift, 1);
+  EXPECT_FALSE(mouseDriver.mousePresent);
+  EXPECT_EQ(mouseDriver.mouseShift, 1);
   pointAt(10, 10, 1);
   EXPECT_FALSE(mouseButton());
   setMouseRange(0, 0, 311, 191);

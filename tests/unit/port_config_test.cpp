@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "host/port/host_options.h"
 #include "host/window/window_settings.h"
@@ -160,16 +161,71 @@ TEST_F(PortConfigFile, AMissingFileIsWrittenWithItsComments) {
   EXPECT_NE(slurp(path_).find("# Music volume"), std::string::npos);
 }
 
-TEST_F(PortConfigFile, TheWriteNeverFollowsALinkOrLeavesHalfAFile) {
+TEST_F(PortConfigFile, ALinkOfThePlayersIsWrittenThroughAndKept) {
   fs::create_directories(path_.parent_path());
-  const fs::path elsewhere = dir_ / "elsewhere";
-  std::ofstream(elsewhere) << "precious\n";
-  fs::create_symlink(elsewhere, path_);
+  const fs::path dotfiles = dir_ / "dotfiles";
+  fs::create_directories(dotfiles);
+  std::ofstream(dotfiles / "quorblex.conf") << "precious\n";
+  fs::create_symlink("../dotfiles/quorblex.conf", path_);  // relative, as dotfile managers make them
   ASSERT_TRUE(host::writeFileWhole(path_.string(), "scaling = sharp\n"));
-  EXPECT_EQ(slurp(elsewhere), "precious\n") << "the link is replaced, not written through";
-  EXPECT_FALSE(fs::is_symlink(path_));
-  EXPECT_EQ(slurp(path_), "scaling = sharp\n");
-  EXPECT_FALSE(host::writeFileWhole((elsewhere / "under-a-file").string(), "x")) << "no folder there";
+  EXPECT_TRUE(fs::is_symlink(path_)) << "the link stays";
+  EXPECT_EQ(slurp(dotfiles / "quorblex.conf"), "scaling = sharp\n") << "its target is the file written";
+  EXPECT_EQ(std::distance(fs::directory_iterator(dotfiles), fs::directory_iterator()), 1) << "no temporary left";
+  EXPECT_FALSE(host::writeFileWhole((dotfiles / "quorblex.conf" / "under-a-file").string(), "x")) << "no folder there";
+}
+
+TEST_F(PortConfigFile, ALinkOfAnotherUsersIsNeitherFollowedNorReplaced) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give the link away";
+  fs::create_directories(path_.parent_path());
+  std::ofstream(dir_ / "private") << "secret\n";
+  fs::create_symlink(dir_ / "private", path_);
+  ASSERT_EQ(::lchown(path_.c_str(), 65534, 65534), 0);
+  EXPECT_FALSE(host::writeFileWhole(path_.string(), "scaling = sharp\n"));
+  EXPECT_TRUE(fs::is_symlink(path_));
+  EXPECT_EQ(slurp(dir_ / "private"), "secret\n");
+}
+
+TEST_F(PortConfigFile, AWindowSizeIsRememberedOnlyAsOneTheFileTakesBack) {
+  struct Case {
+    int width, height;
+    const char* written;
+  };
+  for (const Case& c : {Case{200, 100, "320x200"}, Case{20000, 300, "16384x300"}, Case{800, 17000, "800x16384"},
+                        Case{1000, 750, "1000x750"}}) {
+    SCOPED_TRACE(c.written);
+    fs::remove_all(dir_);
+    host::PortConfig config;
+    ASSERT_EQ(config.load(path_.string()), "");
+    config.remember(false, c.width, c.height, 0);
+    ASSERT_TRUE(config.save());
+    EXPECT_NE(slurp(path_).find(std::string("window_size = ") + c.written + "\n"), std::string::npos) << slurp(path_);
+    host::PortConfig again;
+    EXPECT_EQ(again.load(path_.string()), "") << "read back";
+  }
+}
+
+TEST_F(PortConfigFile, ALargeFileOrANamedPipeIsRefusedBeforeItIsRead) {
+  fs::create_directories(path_.parent_path());
+  ASSERT_EQ(::mkfifo(path_.c_str(), 0600), 0);
+  host::PortConfig pipe;
+  EXPECT_NE(pipe.load(path_.string()).find("is not a file"), std::string::npos) << "without waiting for a writer";
+  fs::remove(path_);
+  {
+    std::ofstream big(path_, std::ios::binary);
+    big.seekp(1 << 30);  // a sparse gigabyte
+    big << '\n';
+  }
+  host::PortConfig large;
+  EXPECT_NE(large.load(path_.string()).find("too large"), std::string::npos);
+  EXPECT_EQ(fs::file_size(path_), (1u << 30) + 1) << "left as it is";
+}
+
+TEST_F(PortConfigFile, ControlCharactersInAReportAreEscaped) {
+  write("scaling = \x1b[2J\x07\n");
+  host::PortConfig config;
+  const std::string report = config.load(path_.string());
+  EXPECT_NE(report.find("\\x1b[2J\\x07"), std::string::npos) << report;
+  EXPECT_EQ(report.find('\x1b'), std::string::npos);
 }
 
 TEST(PortWindowSize, DefaultIsTheLargest43SizeThatFits) {

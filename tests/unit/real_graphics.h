@@ -9,7 +9,7 @@
 
 inline void prepareGraphics() {
   if (BackBuffer == nullptr) allocBackBuffer();
-  if (GlyphSprites[0] == nullptr) {
+  if (spriteBanks.GlyphSprites[0] == nullptr) {
     const auto here = std::filesystem::current_path();
     std::filesystem::current_path(QUORBLEX_DATA_DIR);
     loadPictureFile();

@@ -25,17 +25,17 @@ class BackdropTest : public testing::Test {
   void SetUp() override {
     savedBack_ = BackBuffer;
     savedState_ = playState;
-    std::memcpy(savedGlyphs_, GlyphSprites, sizeof savedGlyphs_);
+    std::memcpy(savedGlyphs_, spriteBanks.GlyphSprites, sizeof savedGlyphs_);
     back_.assign(PAGE_BYTES, 0);
     BackBuffer = back_.data();
     playState = PlayState{};
     playState.heroDirection = 99;  // no hero picture: stepObjects draws nothing of its own
-    for (auto& g : GlyphSprites) g = nullptr;
+    for (auto& g : spriteBanks.GlyphSprites) g = nullptr;
   }
   void TearDown() override {
     BackBuffer = savedBack_;
     playState = savedState_;
-    std::memcpy(GlyphSprites, savedGlyphs_, sizeof savedGlyphs_);
+    std::memcpy(spriteBanks.GlyphSprites, savedGlyphs_, sizeof savedGlyphs_);
   }
 
   // The logo as drawLogo leaves it, with the sample and the tables built.
@@ -102,13 +102,13 @@ TEST_F(BackdropTest, SampleIsColumnMajorWithOneEndPerColumnAndFillsItsCapacity) 
   const auto logo = prepareLogo();
   int column = 50, ends = 0, lastOffset = -100;
   for (int n = 1; n <= LOGO_SAMPLE_CAPACITY; ++n) {
-    const int16_t k = logoSample.rowOffsets[n];
+    const int16_t k = backdropTables().logoSample.rowOffsets[n];
     if (k == COLUMN_END) {
       // Every logo pixel of the column was listed before its end.
       int pixels = 0;
       for (int y = 80; y <= 120; ++y) pixels += at(logo, column, y) != 0;
       int listed = 0;
-      for (int m = n - 1; m >= 1 && logoSample.rowOffsets[m] != COLUMN_END; --m) ++listed;
+      for (int m = n - 1; m >= 1 && backdropTables().logoSample.rowOffsets[m] != COLUMN_END; --m) ++listed;
       EXPECT_EQ(listed, pixels) << "column " << column;
       if (column == 160) {
         EXPECT_EQ(n, LOGO_SAMPLE_SPLIT);
@@ -120,10 +120,11 @@ TEST_F(BackdropTest, SampleIsColumnMajorWithOneEndPerColumnAndFillsItsCapacity) 
     ASSERT_LE(k, 20);
     EXPECT_GT(k, lastOffset) << "entry " << n << ": top to bottom";
     lastOffset = k;
-    EXPECT_EQ(logoSample.colours[n], at(logo, column, k + 100)) << "entry " << n;
+    EXPECT_EQ(backdropTables().logoSample.colours[n], at(logo, column, k + 100)) << "entry " << n;
   }
   EXPECT_EQ(ends, 221);
-  EXPECT_EQ(logoSample.rowOffsets[LOGO_SAMPLE_CAPACITY], COLUMN_END) << "the last entry ends column 270";
+  EXPECT_EQ(backdropTables().logoSample.rowOffsets[LOGO_SAMPLE_CAPACITY], COLUMN_END)
+      << "the last entry ends column 270";
 }
 
 TEST_F(BackdropTest, WaveTablesHoldTheirListedValues) {
@@ -136,13 +137,13 @@ TEST_F(BackdropTest, WaveTablesHoldTheirListedValues) {
   const Case cases[] = {{0, 17, 17},   {40, 13, 27},  {120, 27, 40}, {160, 36, 36},
                         {200, 40, 27}, {280, 27, 13}, {319, 17, 16}};
   for (const Case& c : cases) {
-    EXPECT_EQ(upperWave[c.i], c.upper) << "upperWave[" << c.i << "]";
-    EXPECT_EQ(lowerWave[c.i], c.lower) << "lowerWave[" << c.i << "]";
+    EXPECT_EQ(backdropTables().upperWave[c.i], c.upper) << "backdropTables().upperWave[" << c.i << "]";
+    EXPECT_EQ(backdropTables().lowerWave[c.i], c.lower) << "backdropTables().lowerWave[" << c.i << "]";
   }
-  EXPECT_EQ(*std::min_element(upperWave, upperWave + 320), 13);
-  EXPECT_EQ(*std::max_element(upperWave, upperWave + 320), 40);
-  EXPECT_EQ(*std::min_element(lowerWave, lowerWave + 320), 13);
-  EXPECT_EQ(*std::max_element(lowerWave, lowerWave + 320), 40);
+  EXPECT_EQ(*std::min_element(backdropTables().upperWave, backdropTables().upperWave + 320), 13);
+  EXPECT_EQ(*std::max_element(backdropTables().upperWave, backdropTables().upperWave + 320), 40);
+  EXPECT_EQ(*std::min_element(backdropTables().lowerWave, backdropTables().lowerWave + 320), 13);
+  EXPECT_EQ(*std::max_element(backdropTables().lowerWave, backdropTables().lowerWave + 320), 40);
 }
 
 TEST_F(BackdropTest, RowMapScalesOffsetsAroundRow70TruncatingTowardZero) {
@@ -154,8 +155,8 @@ TEST_F(BackdropTest, RowMapScalesOffsetsAroundRow70TruncatingTowardZero) {
   const Case cases[] = {{20, -20, 50}, {20, 20, 90}, {40, -20, 30}, {40, 20, 110}, {13, -19, 58},
                         {13, 19, 82},  {0, -20, 70}, {50, -20, 20}, {50, 20, 120}, {1, -19, 70}};
   for (const Case& c : cases) {
-    EXPECT_EQ(rowMap[c.j][c.k + 20], c.row) << "j " << c.j << " k " << c.k;
-    EXPECT_EQ(rowMapBelow[c.j][c.k + 20], c.row + 1) << "j " << c.j << " k " << c.k;
+    EXPECT_EQ(backdropTables().rowMap[c.j][c.k + 20], c.row) << "j " << c.j << " k " << c.k;
+    EXPECT_EQ(backdropTables().rowMapBelow[c.j][c.k + 20], c.row + 1) << "j " << c.j << " k " << c.k;
   }
 }
 
@@ -172,8 +173,8 @@ TEST_F(BackdropTest, DrawsEachHalfThroughItsOwnAmplitude) {
     int16_t upper, lower;
   };
   for (const Case c : {Case{20, 20}, Case{40, 40}, Case{20, 40}, Case{21, 21}}) {
-    std::fill(upperAmp, upperAmp + 320, c.upper);
-    std::fill(lowerAmp, lowerAmp + 320, c.lower);
+    std::fill(backdropWave().upperAmp, backdropWave().upperAmp + 320, c.upper);
+    std::fill(backdropWave().lowerAmp, backdropWave().lowerAmp + 320, c.lower);
     std::vector<uint8_t> expected(PAGE_BYTES, 0);
     for (int x = 50; x <= 270; ++x)
       for (int y = 80; y <= 120; ++y)
@@ -187,13 +188,13 @@ TEST_F(BackdropTest, DrawsEachHalfThroughItsOwnAmplitude) {
 
 TEST_F(BackdropTest, FlyingObjectsMoveOnceBetweenTheTwoHalvesOfTheLogo) {
   const auto logo = prepareLogo();
-  std::fill(upperAmp, upperAmp + 320, 20);
-  std::fill(lowerAmp, lowerAmp + 320, 20);
+  std::fill(backdropWave().upperAmp, backdropWave().upperAmp + 320, 20);
+  std::fill(backdropWave().lowerAmp, backdropWave().lowerAmp + 320, 20);
   // One object, a solid 24 x 24 block astride column 160 over the logo's rows.
   std::vector<uint8_t> glyph(SPRITE_BYTES, 0);
   for (int v = 0; v < 24; ++v)
     for (int u = 0; u < 24; ++u) glyph[u + 30 * v] = 225;
-  GlyphSprites[0] = glyph.data();
+  spriteBanks.GlyphSprites[0] = glyph.data();
   playState.objectCount = 1;
   playState.objects.kind[1] = 0;
   playState.objects.x[1] = 150;
@@ -229,26 +230,27 @@ TEST_F(BackdropTest, AdvanceShiftsTheWavesAndRotatesTheRowColours) {
     for (int f = 0; f < frames; ++f) advanceBackdrop();
     // The upper wave runs right, fed at column 0; the lower runs left, fed at 319.
     for (int i = 0; i < 320; ++i) {
-      const int16_t up = i < frames ? upperWave[frames - 1 - i] : upperWave[i - frames];
+      const int16_t up =
+          i < frames ? backdropTables().upperWave[frames - 1 - i] : backdropTables().upperWave[i - frames];
       const int fed = 320 - frames;
-      const int16_t low = i >= fed ? lowerWave[i - fed] : lowerWave[i + frames];
-      ASSERT_EQ(upperAmp[i], up) << frames << " frames, column " << i;
-      ASSERT_EQ(lowerAmp[i], low) << frames << " frames, column " << i;
+      const int16_t low = i >= fed ? backdropTables().lowerWave[i - fed] : backdropTables().lowerWave[i + frames];
+      ASSERT_EQ(backdropWave().upperAmp[i], up) << frames << " frames, column " << i;
+      ASSERT_EQ(backdropWave().lowerAmp[i], low) << frames << " frames, column " << i;
     }
-    for (int i = 0; i < 200; ++i) ASSERT_EQ(RowColourTable[i], (i + frames) % 200) << frames << " frames";
-    EXPECT_EQ(wavePhase, frames % 320);
+    for (int i = 0; i < 200; ++i) ASSERT_EQ(rowColours.RowColourTable[i], (i + frames) % 200) << frames << " frames";
+    EXPECT_EQ(backdropWave().wavePhase, frames % 320);
   }
 }
 
 TEST_F(BackdropTest, OutOfRangeStateNeverLeavesTheTables) {
   prepareLogo();
   resetBackdrop();
-  wavePhase = 4000;
+  backdropWave().wavePhase = 4000;
   advanceBackdrop();
-  EXPECT_LT(wavePhase, 320);
+  EXPECT_LT(backdropWave().wavePhase, 320);
   // Amplitudes nobody should have written are skipped, not looked up.
-  std::fill(upperAmp, upperAmp + 320, 999);
-  std::fill(lowerAmp, lowerAmp + 320, -5);
+  std::fill(backdropWave().upperAmp, backdropWave().upperAmp + 320, 999);
+  std::fill(backdropWave().lowerAmp, backdropWave().lowerAmp + 320, -5);
   std::fill(back_.begin(), back_.end(), 0);
   drawBackdrop(noStep);
   EXPECT_TRUE(std::all_of(back_.begin(), back_.end(), [](uint8_t c) { return c == 0; }));

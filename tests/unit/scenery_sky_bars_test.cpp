@@ -18,22 +18,22 @@ class SkyBarsTest : public testing::Test {
  protected:
   void SetUp() override {
     saved_ = BackBuffer;
-    savedBars_ = skyBars;
+    savedBars_ = skyBars();
     back_.assign(PAGE_BYTES, 0);
     BackBuffer = back_.data();
     hostRandomSeed(777);
   }
   void TearDown() override {
     BackBuffer = saved_;
-    skyBars = savedBars_;
+    skyBars() = savedBars_;
   }
 
   void setBars(uint8_t phase, int16_t progress) {
-    for (int i = 1; i <= 8; ++i) skyBars.barRows[i] = static_cast<int16_t>(20 + i);
-    skyBars.barRows[1] = FIRST_ROW;
-    skyBars.barRows[2] = SECOND_ROW;
-    skyBars.barPhase = phase;
-    skyBars.barProgress = progress;
+    for (int i = 1; i <= 8; ++i) skyBars().barRows[i] = static_cast<int16_t>(20 + i);
+    skyBars().barRows[1] = FIRST_ROW;
+    skyBars().barRows[2] = SECOND_ROW;
+    skyBars().barPhase = phase;
+    skyBars().barProgress = progress;
   }
 
   // The columns lit on the centre row of a bar, as a first..last range
@@ -97,9 +97,9 @@ TEST_F(SkyBarsTest, ResetFillsTheQueueWithPlayfieldRows) {
   hostRandomSeed(31);
   setBars(4, 200);
   resetSkyBars();
-  EXPECT_EQ(skyBars.barProgress, 0);
-  EXPECT_EQ(skyBars.barPhase, 0);
-  for (int i = 1; i <= 8; ++i) EXPECT_EQ(skyBars.barRows[i], rows[i]) << "row " << i;
+  EXPECT_EQ(skyBars().barProgress, 0);
+  EXPECT_EQ(skyBars().barPhase, 0);
+  for (int i = 1; i <= 8; ++i) EXPECT_EQ(skyBars().barRows[i], rows[i]) << "row " << i;
 }
 
 // Seeds the generator so that the next stepSkyBars takes a step of 5..9: its
@@ -121,8 +121,8 @@ TEST_F(SkyBarsTest, SweepIsHeldAtFullLengthUntilAStepCarriesItPast307) {
       setBars(1, start);
       seedForStep(step);
       stepSkyBars();
-      EXPECT_EQ(skyBars.barProgress, std::min(start + step, 299)) << start << " + " << step;
-      EXPECT_EQ(skyBars.barPhase, 1);
+      EXPECT_EQ(skyBars().barProgress, std::min(start + step, 299)) << start << " + " << step;
+      EXPECT_EQ(skyBars().barPhase, 1);
     }
   }
   // The sweep ends when a step carries it past 307: from 299 only a step of
@@ -132,22 +132,22 @@ TEST_F(SkyBarsTest, SweepIsHeldAtFullLengthUntilAStepCarriesItPast307) {
     for (const int16_t start : {298, 299}) {
       for (int step = 5; step <= 9; ++step) {
         setBars(phase, start);
-        skyBars.barRows[3] = 77;
+        skyBars().barRows[3] = 77;
         seedForStep(step);
         stepSkyBars();
         if (start + step <= 307) {
-          EXPECT_EQ(skyBars.barProgress, 299) << start << " + " << step;
-          EXPECT_EQ(skyBars.barPhase, phase);
-          EXPECT_EQ(skyBars.barRows[1], FIRST_ROW);
+          EXPECT_EQ(skyBars().barProgress, 299) << start << " + " << step;
+          EXPECT_EQ(skyBars().barPhase, phase);
+          EXPECT_EQ(skyBars().barRows[1], FIRST_ROW);
           continue;
         }
         ++ended;
-        EXPECT_EQ(skyBars.barProgress, 0) << start << " + " << step;
-        EXPECT_EQ(skyBars.barPhase, (phase + 1) % 6);
-        EXPECT_EQ(skyBars.barRows[1], SECOND_ROW) << "the second bar's row comes first";
-        EXPECT_EQ(skyBars.barRows[2], 77);
-        EXPECT_GE(skyBars.barRows[8], 20);
-        EXPECT_LE(skyBars.barRows[8], 169);
+        EXPECT_EQ(skyBars().barProgress, 0) << start << " + " << step;
+        EXPECT_EQ(skyBars().barPhase, (phase + 1) % 6);
+        EXPECT_EQ(skyBars().barRows[1], SECOND_ROW) << "the second bar's row comes first";
+        EXPECT_EQ(skyBars().barRows[2], 77);
+        EXPECT_GE(skyBars().barRows[8], 20);
+        EXPECT_LE(skyBars().barRows[8], 169);
       }
     }
   }

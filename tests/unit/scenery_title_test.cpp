@@ -90,7 +90,7 @@ TEST_F(TitleTest, GlowsTheCreditLineAndWaitsForAKeyOrTwoAndAHalfSeconds) {
     const double seconds = static_cast<double>(host::machine().now() - before) / 1e9;
     EXPECT_GT(seconds, c.minSeconds) << "key waiting " << c.keyWaiting;
     EXPECT_LT(seconds, c.maxSeconds) << "key waiting " << c.keyWaiting;
-    EXPECT_EQ(lastKey, NO_KEY);
+    EXPECT_EQ(keyboard.lastKey, NO_KEY);
     EXPECT_FALSE(hostKeyPressed()) << "every waiting key is flushed";
 
     uint8_t r, g, b;

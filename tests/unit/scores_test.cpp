@@ -156,7 +156,7 @@ TEST_P(MergeTest, FileAfterAndScreen) {
   const MergeCase& c = GetParam();
   if (c.before) writeTop(bytesOf(*c.before));
   playState.score = c.score;
-  playerName.assign(c.name);
+  highScoreEntry().playerName.assign(c.name);
 
   mergeHighScores();
 
@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(Table, MergeTest, testing::ValuesIn(MERGE_CASES),
 TEST_F(ScoresTest, TheLowRowShowsTheRankNameAndScore) {
   writeTop(bytesOf(twentyFive()));
   playState.score = 890;
-  playerName.assign("NEW");
+  highScoreEntry().playerName.assign("NEW");
   mergeHighScores();
   // Reference: the three texts drawn alone on an empty page.
   std::vector<uint8_t> alone(PAGE_BYTES, 0);
@@ -208,7 +208,7 @@ TEST_F(ScoresTest, AnIncompleteRecordStopsWith100AndKeepsTheOldTable) {
   }();
   writeTop(old);
   playState.score = 60;
-  playerName.assign("EVE");
+  highScoreEntry().playerName.assign("EVE");
   EXPECT_EXIT(mergeHighScores(), testing::ExitedWithCode(100), "Runtime error 100 at ");
   EXPECT_EQ(readTop(), old);
 }
@@ -216,7 +216,7 @@ TEST_F(ScoresTest, AnIncompleteRecordStopsWith100AndKeepsTheOldTable) {
 TEST_F(ScoresTest, WithoutItsFolderTheTableCannotBeMade) {
   fs::remove_all(folder());
   playState.score = 60;
-  playerName.assign("EVE");
+  highScoreEntry().playerName.assign("EVE");
   EXPECT_EXIT(mergeHighScores(), testing::ExitedWithCode(3), "Runtime error 003 at ");
   EXPECT_FALSE(fs::exists(top()));
 }
@@ -231,13 +231,13 @@ class NameEntryTest : public testing::TestWithParam<NameCase> {
   void SetUp() override {
     prepareGraphics();
     showStandardPage();
-    playerName.clear();
+    highScoreEntry().playerName.clear();
   }
 };
 
 TEST_P(NameEntryTest, TakesDigitsAndLettersInUpperCase) {
   for (KeyCode k : GetParam().keys) EXPECT_EQ(takeNameKey(k), k == 13);
-  EXPECT_EQ(std::string(playerName.view()), GetParam().name);
+  EXPECT_EQ(std::string(highScoreEntry().playerName.view()), GetParam().name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, NameEntryTest,
@@ -263,7 +263,7 @@ TEST_F(NameEntryTest, BackspaceWipesTheCharacterFromTheScreen) {
   // A ninth character is ignored, but the band is still redrawn.
   for (char c : std::string("2345678")) takeNameKey(static_cast<KeyCode>(c));
   takeNameKey('9');
-  EXPECT_EQ(std::string(playerName.view()), "W2345678");
+  EXPECT_EQ(std::string(highScoreEntry().playerName.view()), "W2345678");
 }
 
 }  // namespace
@@ -289,7 +289,7 @@ TEST_F(ScoresTest, ATableThatCannotBeOpenedIsReportedAndKept) {
     c.plant(top());
     const auto type = fs::symlink_status(top()).type();
     playState.score = 60;
-    playerName.assign("EVE");
+    highScoreEntry().playerName.assign("EVE");
     EXPECT_EXIT(mergeHighScores(), testing::ExitedWithCode(100), "Runtime error 100 at enterHighScore: open table")
         << c.label;
     EXPECT_EQ(fs::symlink_status(top()).type(), type) << c.label;
@@ -309,7 +309,7 @@ TEST_F(ScoresTest, TemporaryFilesAreNewAndNeverWrittenThroughALink) {
   std::ofstream(folder() / "tmpnotes") << "not ours";
   fs::create_symlink(outside, folder() / "tmp");
   playState.score = 200;
-  playerName.assign("NEW");
+  highScoreEntry().playerName.assign("NEW");
 
   mergeHighScores();
 
@@ -329,7 +329,7 @@ TEST_F(ScoresTest, TheFileSizeLimitReachedWhileSavingIsAWriteError) {
   const Bytes old = bytesOf(twentyFive());
   writeTop(old);
   playState.score = 60;
-  playerName.assign("EVE");
+  highScoreEntry().playerName.assign("EVE");
   auto saveUnderTheLimit = [] {
     // Room for half the new table (and for the report, which the death
     // test's capture of standard error also counts against the limit).

@@ -61,7 +61,7 @@ class Settings : public testing::Test {
     fs::current_path(QUORBLEX_DATA_DIR);
     hostSetVideoMode(VIDEO_MODE_TEXT);  // a clear text screen
     flushKeys();
-    musicEnabled = 0;
+    runSettings.musicEnabled = 0;
   }
   void TearDown() override {
     musicStop();
@@ -116,9 +116,9 @@ TEST_F(Settings, OnlyASecondLineOfExactlyOnTurnsTheMusicOn) {
     SCOPED_TRACE(c.what);
     musicStop();
     writeSettings(c.bytes);
-    musicEnabled = 1 - c.music;
+    runSettings.musicEnabled = 1 - c.music;
     loadSettings();
-    EXPECT_EQ(musicEnabled, c.music);
+    EXPECT_EQ(runSettings.musicEnabled, c.music);
     // The music plays exactly when it is wanted.
     EXPECT_EQ(host::audio::musicPlaying(), c.music == 1);
     // A file that could be read is left as it was, and nothing was asked.
@@ -148,7 +148,7 @@ TEST_F(Settings, FirstStartAsksUntilZeroOrOneAndWritesTheAnswer) {
     press(a.keys);
     loadSettings();
 
-    EXPECT_EQ(musicEnabled, a.music);
+    EXPECT_EQ(runSettings.musicEnabled, a.music);
     EXPECT_EQ(host::audio::musicPlaying(), a.music == 1);
     EXPECT_EQ(readAll(file()), a.file);
     // Written whole through a temporary file: nothing else is left beside it.
@@ -172,7 +172,7 @@ TEST_F(Settings, FolderPresentButFileMissingAsksAgain) {
   std::ofstream(folder() / "quorblex.top", std::ios::binary) << "keep me";
   press("1");
   loadSettings();
-  EXPECT_EQ(musicEnabled, 1);
+  EXPECT_EQ(runSettings.musicEnabled, 1);
   EXPECT_EQ(readAll(file()), "sound=\r\non\r\n");
   EXPECT_EQ(readAll(folder() / "quorblex.top"), "keep me");
   EXPECT_EQ(host::textScreenLines().at(0), "Choose sound:");

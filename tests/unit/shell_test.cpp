@@ -53,23 +53,23 @@ TEST(Keyboard, PollKeyTakesOneKeyAndExtendedKeysAsTheirScanCode) {
   host::pushKey('a', 0);
   host::pushKey(0, 59);  // F1
   pollKey();
-  EXPECT_EQ(lastKey, 'a');
+  EXPECT_EQ(keyboard.lastKey, 'a');
   pollKey();
-  EXPECT_EQ(lastKey, 59) << "an extended key is its scan code";
+  EXPECT_EQ(keyboard.lastKey, 59) << "an extended key is its scan code";
   pollKey();
-  EXPECT_EQ(lastKey, NO_KEY);
+  EXPECT_EQ(keyboard.lastKey, NO_KEY);
 }
 
 TEST(Keyboard, FlushAndWaitLeaveNoKeyBehind) {
   host::pushKey('x', 0);
   host::pushKey('y', 0);
   flushKeys();
-  EXPECT_EQ(lastKey, NO_KEY);
+  EXPECT_EQ(keyboard.lastKey, NO_KEY);
   EXPECT_FALSE(hostKeyPressed());
   host::pushKey('1', 0);
   host::pushKey('2', 0);
   waitKey();
-  EXPECT_EQ(lastKey, NO_KEY);
+  EXPECT_EQ(keyboard.lastKey, NO_KEY);
   EXPECT_FALSE(hostKeyPressed()) << "waitKey discards the keys typed after the first";
 }
 
@@ -83,7 +83,7 @@ class DirectionKeysTest : public testing::TestWithParam<DirectionCase> {};
 TEST_P(DirectionKeysTest, SetTheHeroDirection) {
   playState.heroDirection = DIR_RIGHT;
   if (GetParam().direction == DIR_RIGHT) playState.heroDirection = DIR_LEFT;
-  lastKey = GetParam().key;
+  keyboard.lastKey = GetParam().key;
   EXPECT_EQ(dispatchKey(), 1);
   EXPECT_EQ(playState.heroDirection, GetParam().direction);
 }
@@ -103,11 +103,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DispatchKey, TabDashesAndOtherKeysDoNothing) {
   playState.heroDirection = DIR_UP;
   for (KeyCode key : {KeyCode('5'), KeyCode('a'), NO_KEY, KeyCode(0)}) {
-    lastKey = key;
+    keyboard.lastKey = key;
     EXPECT_EQ(dispatchKey(), 1) << "key " << int(key);
     EXPECT_EQ(playState.heroDirection, DIR_UP) << "key " << int(key) << " must not steer";
   }
-  lastKey = 9;
+  keyboard.lastKey = 9;
   EXPECT_EQ(dispatchKey(), 5) << "Tab is a step of 5 for this frame";
   EXPECT_EQ(playState.heroDirection, DIR_UP);
 }

@@ -21,7 +21,17 @@ void hostNoSound() {
   host::audio::tone(host::machine().now(), 0);
 }
 
-void hostMusicInit() { host::logEvent("music init"); }
+namespace {
+
+// A call of the music kit goes into the event log and the music's checksum.
+void musicCall(const std::string& call) {
+  host::logEvent(call);
+  host::noteMusicCall(host::machine().now(), call);
+}
+
+}  // namespace
+
+void hostMusicInit() { musicCall("music init"); }
 
 int hostMusicPlayFile(std::string_view name, int device, int rate, int option, int mode) {
   int result = 2;
@@ -30,19 +40,19 @@ int hostMusicPlayFile(std::string_view name, int device, int rate, int option, i
     // A name that stands for no host path cannot be loaded.
     result = path.empty() ? 1 : host::audio::musicStart(host::machine().now(), host::readableHostPath(path));
   }
-  host::logEvent("music play " + std::string(name) + " " + std::to_string(device) + " " + std::to_string(rate) + " " +
-                 std::to_string(option) + " " + std::to_string(mode) + " = " + std::to_string(result));
+  musicCall("music play " + std::string(name) + " " + std::to_string(device) + " " + std::to_string(rate) + " " +
+            std::to_string(option) + " " + std::to_string(mode) + " = " + std::to_string(result));
   return result;
 }
 
 void hostMusicSetVolumes(uint8_t v1, uint8_t v2, uint8_t v3, uint8_t v4) {
-  host::logEvent("music volumes " + std::to_string(v1) + " " + std::to_string(v2) + " " + std::to_string(v3) + " " +
-                 std::to_string(v4));
+  musicCall("music volumes " + std::to_string(v1) + " " + std::to_string(v2) + " " + std::to_string(v3) + " " +
+            std::to_string(v4));
   const uint8_t volumes[4] = {v1, v2, v3, v4};
   host::audio::musicVolumes(host::machine().now(), volumes);
 }
 
 void hostMusicStop() {
-  host::logEvent("music stop");
+  musicCall("music stop");
   host::audio::musicStop(host::machine().now());
 }

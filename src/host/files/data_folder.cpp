@@ -26,9 +26,17 @@ std::string programFolder() {
   return slash == std::string::npos ? "" : path.substr(0, slash);
 }
 
+std::string& chosenFolder() {
+  static std::string folder;
+  return folder;
+}
+
 }  // namespace
 
+void setDataFolder(const std::string& folder) { chosenFolder() = folder; }
+
 std::string dataFolder() {
+  if (!chosenFolder().empty()) return chosenFolder();
   if (const char* named = std::getenv("QUORBLEX_DATA"); named && *named) return named;
   if (std::string bin = programFolder(); !bin.empty()) {
     std::string beside = bin + "/" + QUORBLEX_DATA_FROM_BIN;

@@ -7,11 +7,15 @@
 
 namespace host {
 
-// The data folder: the one named by QUORBLEX_DATA, else the installed one
+// The data folder: the one the --data option names (setDataFolder), else the
+// one named by QUORBLEX_DATA, else the installed one
 // beside the program (<prefix>/share/quorblex for <prefix>/bin/quorblex, so
 // an unpacked or relocated install finds its own), else the folder the build
 // was configured to install to when that is there.
 std::string dataFolder();
+// The data folder that --data=DIR names for this run (before QUORBLEX_DATA);
+// "" gives the choice back to the environment and the install.
+void setDataFolder(const std::string& folder);
 
 // The host path a file is read from: a relative path that names nothing in
 // the current folder is taken from the data folder when the file is there.

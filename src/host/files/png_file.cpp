@@ -2,7 +2,9 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <fcntl.h>
 #include <png.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -41,12 +43,15 @@ bool writeRows(PngWrite& w, int width, int height, const uint32_t* rgb) {
 
 }  // namespace
 
-bool writePngRgb(const std::string& path, int w, int h, const uint32_t* rgb) {
-  if (w <= 0 || h <= 0 || !rgb) return false;
+bool writePngRgb(int fd, int w, int h, const uint32_t* rgb) {
   PngWrite write;
+  write.file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+  if (!write.file) {
+    if (fd >= 0) ::close(fd);
+    return false;
+  }
+  if (w <= 0 || h <= 0 || !rgb) return false;
   write.row.resize(static_cast<std::size_t>(w) * 3);
-  write.file = std::fopen(path.c_str(), "wb");
-  if (!write.file) return false;
   write.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!write.png) return false;
   write.info = png_create_info_struct(write.png);
@@ -55,4 +60,10 @@ bool writePngRgb(const std::string& path, int w, int h, const uint32_t* rgb) {
   std::FILE* f = write.file;
   write.file = nullptr;
   return std::fclose(f) == 0;
+}
+
+bool writePngRgb(const std::string& path, int w, int h, const uint32_t* rgb) {
+  if (w <= 0 || h <= 0 || !rgb) return false;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  return fd >= 0 && writePngRgb(fd, w, h, rgb);
 }

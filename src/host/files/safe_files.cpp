@@ -2,7 +2,6 @@
 #include "host/files/safe_files.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdint>
 #include <dirent.h>
 #include <fcntl.h>
@@ -40,9 +39,13 @@ int readRegularFile(const std::string& path, std::vector<char>& data, std::size_
   data.clear();
   int fd = -1;
   if (int err = openRegularFile(path, fd)) return err;
-  int err = 0;
+  // The size is known before a byte is read; a file that grows meanwhile is
+  // still cut off at the limit.
+  struct stat st;
+  int err = ::fstat(fd, &st) != 0 ? errno : static_cast<std::uintmax_t>(st.st_size) > maxBytes ? EFBIG : 0;
+  if (!err) data.reserve(static_cast<std::size_t>(st.st_size));
   char chunk[65536];
-  for (;;) {
+  while (!err) {
     ssize_t n = ::read(fd, chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
@@ -99,6 +102,29 @@ uint64_t nameEntropy() {
 
 }  // namespace
 
+namespace {
+
+// A temporary file older than this is no save in progress: a save takes
+// seconds at the most, however slow the disk.
+constexpr time_t STALE_AGE_S = 600;
+
+// The file at name in the folder is one a writer left: its lock is free (no
+// open file holds it), or it has been there longer than any save takes.
+bool isStale(int dirFd, const char* name, const struct stat& seen) {
+  const int fd = ::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  bool stale = false;
+  if (fd >= 0) {
+    struct stat st;
+    // The same file as the one listed, and nobody's lock on it.
+    stale = ::fstat(fd, &st) == 0 && st.st_ino == seen.st_ino && st.st_dev == seen.st_dev &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+  }
+  return stale || ::time(nullptr) - seen.st_mtime > STALE_AGE_S;
+}
+
+}  // namespace
+
 void removeStaleTemporaryFiles(const std::string& folder, const std::string& prefix) {
   int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd < 0) return;
@@ -111,7 +137,8 @@ void removeStaleTemporaryFiles(const std::string& folder, const std::string& pre
     const std::string name = entry->d_name;
     if (!isTemporaryName(name, prefix)) continue;
     struct stat st;
-    if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+    if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+        isStale(dirFd, name.c_str(), st))
       ::unlinkat(dirFd, name.c_str(), 0);
   }
   ::closedir(dir);
@@ -126,7 +153,11 @@ int createTemporaryFile(const std::string& folder, const std::string& prefix, in
     for (int i = 0; i < SUFFIX_LENGTH; ++i, bits /= 62) name += SUFFIX_LETTERS[bits % 62];
     path = folder + "/" + name;
     fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd >= 0) return 0;
+    if (fd >= 0) {
+      // Held until the file is closed: the others' proof that it is live.
+      ::flock(fd, LOCK_EX | LOCK_NB);
+      return 0;
+    }
     if (errno != EEXIST) break;
   }
   int err = errno;
@@ -139,6 +170,7 @@ namespace {
 struct HeldLock {
   int fd = -1;
   int count = 0;
+  bool held = true;  // taken, or the folder could not be opened
 };
 
 std::map<std::string, HeldLock>& heldLocks() {
@@ -146,15 +178,34 @@ std::map<std::string, HeldLock>& heldLocks() {
   return *locks;
 }
 
+int64_t monotonicMs() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// Polls for the lock, so that neither a signal nor the bound waits behind
+// a blocking flock.
+bool takeLock(int fd) {
+  constexpr long POLL_NS = 20 * 1000000L;
+  const int64_t until = monotonicMs() + FOLDER_LOCK_WAIT_MS;
+  for (;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno != EWOULDBLOCK && errno != EINTR) return true;  // no locks here: go on unlocked
+    if (stopRequested() || monotonicMs() >= until) return false;
+    const timespec pause{0, POLL_NS};
+    ::nanosleep(&pause, nullptr);
+  }
+}
+
 }  // namespace
 
-void lockFolder(const std::string& folder) {
+bool lockFolder(const std::string& folder) {
   HeldLock& lock = heldLocks()[folder];
-  if (lock.count++ > 0) return;
+  if (lock.count++ > 0) return lock.held;
   lock.fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (lock.fd < 0) return;
-  while (::flock(lock.fd, LOCK_EX) != 0 && errno == EINTR) {
-  }
+  lock.held = lock.fd < 0 || takeLock(lock.fd);
+  return lock.held;
 }
 
 void unlockFolder(const std::string& folder) {
@@ -165,12 +216,52 @@ void unlockFolder(const std::string& folder) {
   heldLocks().erase(it);
 }
 
-void ignoreFileSizeSignal() {
-  static const bool done = [] {
-    std::signal(SIGXFSZ, SIG_IGN);
-    return true;
-  }();
-  (void)done;
+bool linkMayBeFollowed(const std::string& path) {
+  struct stat link;
+  if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return true;
+  if (link.st_uid == ::geteuid()) return true;
+  const std::size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  struct stat dir;
+  if (::stat(folder.c_str(), &dir) != 0) return false;
+  return dir.st_uid == link.st_uid && (dir.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+int writeWhole(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return ENOSPC;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+int syncFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  const int err = ::fsync(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  return err;
+}
+
+bool followOwnLinks(const std::string& path, std::string& target) {
+  constexpr int MAX_LINKS = 40;  // as the kernel follows at most
+  target = path;
+  for (int hop = 0; hop < MAX_LINKS; ++hop) {
+    struct stat st;
+    if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    if (!linkMayBeFollowed(target)) return false;
+    std::string to(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+    const ssize_t n = ::readlink(target.c_str(), to.data(), to.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= to.size()) return false;
+    to.resize(static_cast<std::size_t>(n));
+    const std::size_t slash = target.find_last_of('/');
+    target = to[0] == '/' || slash == std::string::npos ? to : target.substr(0, slash + 1) + to;
+  }
+  return false;
 }
 
 }  // namespace host

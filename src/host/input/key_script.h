@@ -10,20 +10,22 @@
 //   mouse X Y B the pointer at pixel X 0..319, Y 0..199; B none, left,
 //               right or both
 //   snap NAME   NAME without slashes, not "." or ".."
-//   check HEX   the checksum (1 to 8 hex digits) that the display and the
-//               speaker's tones must have when the clock passes retrace N
+//   check HEX   the checksum (1 to 8 hex digits) that the display, the
+//               speaker's tones and the music's calls must have when the
+//               clock passes retrace N
 //   close       the window's close button
 //   end         the machine switched off
 // A word that begins with '#' starts a comment, except inside the TEXT of
 // "type" and as the character of "key #". Blank lines are skipped.
 #pragma once
 
-#include <charconv>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "host/files/decimal_number.h"
 
 namespace host {
 
@@ -45,15 +47,7 @@ class ScriptWords {
   // The next word as a decimal number in low..high; false when it is none.
   template <typename T>
   bool number(T& value, T low, T high) {
-    return decimal(next(), value, low, high);
-  }
-  template <typename T>
-  static bool decimal(std::string_view word, T& value, T low, T high) {
-    T v{};
-    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
-    if (word.empty() || ec != std::errc() || end != word.data() + word.size() || v < low || v > high) return false;
-    value = v;
-    return true;
+    return parseDecimal(next(), value, low, high);
   }
 
  private:

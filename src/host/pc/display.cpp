@@ -64,18 +64,32 @@ void renderDisplay(std::vector<uint32_t>& rgb, int& width, int& height) {
 
 namespace {
 uLong toneCheck = crc32(0, nullptr, 0);
+uLong musicCheck = crc32(0, nullptr, 0);
+
+uLong addTime(uLong sum, Nanos t) {
+  uint8_t bytes[8];
+  for (int i = 0; i < 8; ++i) bytes[i] = static_cast<uint8_t>(t >> (8 * i));
+  return crc32(sum, bytes, sizeof bytes);
+}
+
+uLong addSum(uLong sum, uLong part) {
+  const uint8_t bytes[4] = {static_cast<uint8_t>(part), static_cast<uint8_t>(part >> 8),
+                            static_cast<uint8_t>(part >> 16), static_cast<uint8_t>(part >> 24)};
+  return crc32(sum, bytes, sizeof bytes);
+}
 }  // namespace
 
 void noteToneChange(Nanos t, uint16_t hz) {
-  const uint8_t change[10] = {static_cast<uint8_t>(t),       static_cast<uint8_t>(t >> 8),
-                              static_cast<uint8_t>(t >> 16), static_cast<uint8_t>(t >> 24),
-                              static_cast<uint8_t>(t >> 32), static_cast<uint8_t>(t >> 40),
-                              static_cast<uint8_t>(t >> 48), static_cast<uint8_t>(t >> 56),
-                              static_cast<uint8_t>(hz),      static_cast<uint8_t>(hz >> 8)};
-  toneCheck = crc32(toneCheck, change, sizeof change);
+  const uint8_t frequency[2] = {static_cast<uint8_t>(hz), static_cast<uint8_t>(hz >> 8)};
+  toneCheck = crc32(addTime(toneCheck, t), frequency, sizeof frequency);
 }
 
-uint32_t displayAndToneCheck() {
+void noteMusicCall(Nanos t, std::string_view call) {
+  musicCheck = addTime(musicCheck, t);
+  musicCheck = crc32(musicCheck, reinterpret_cast<const Bytef*>(call.data()), static_cast<uInt>(call.size()));
+}
+
+uint32_t displayAndSoundCheck() {
   const HostState& s = state();
   uLong sum = crc32(0, &s.mode, 1);
   if (s.mode == VIDEO_MODE_GRAPHICS) {
@@ -88,9 +102,7 @@ uint32_t displayAndToneCheck() {
       }
   }
   sum = crc32(sum, &s.dac[0][0], sizeof s.dac);
-  const uint8_t tones[4] = {static_cast<uint8_t>(toneCheck), static_cast<uint8_t>(toneCheck >> 8),
-                            static_cast<uint8_t>(toneCheck >> 16), static_cast<uint8_t>(toneCheck >> 24)};
-  return static_cast<uint32_t>(crc32(sum, tones, 4));
+  return static_cast<uint32_t>(addSum(addSum(sum, toneCheck), musicCheck));
 }
 
 std::vector<std::string> textScreenLines() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/clock/retrace_clock.h"
@@ -49,7 +50,7 @@ HostState& state();
 // Puts one key into the buffer (dropped when 15 are waiting).
 void pushKey(uint8_t ascii, uint8_t scan);
 
-// The picture the display shows now, in true colour (0xRRGGBB per pixel):
+// The image the display shows now, in true colour (0xRRGGBB per pixel):
 // 320 x 200 in graphics mode, 720 x 400 in text mode.
 void renderDisplay(std::vector<uint32_t>& rgb, int& width, int& height);
 // The DAC's 256 entries in true colour (0xRRGGBB), as the display shows them.
@@ -67,7 +68,7 @@ class Machine {
   virtual ~Machine() = default;
   virtual Nanos now() = 0;
   // Waits until time t (sleeps, or moves the virtual clock), handling input
-  // and showing the picture meanwhile.
+  // and showing the image meanwhile.
   virtual void waitUntil(Nanos t) = 0;
   // A key test found no key waiting.
   virtual void idle() = 0;
@@ -95,6 +96,16 @@ bool makeHostFolders(const std::string& path);
 // The host folder that stands for drive C now (it may not exist yet).
 std::string driveCFolder();
 
+// Drive C as the game uses it, for this run's recording or replay. looking
+// is called before the game looks at a file of drive C (opens it to read,
+// asks whether it is there, erases it), wrote after it has written,
+// replaced or removed one; both with the file's host path on drive C.
+struct DriveCWatch {
+  void (*looking)(const std::string& hostPath) = nullptr;
+  void (*wrote)(const std::string& hostPath) = nullptr;
+};
+void watchDriveC(const DriveCWatch& watch);
+
 // The player's home folder: HOME, else the user's entry in the password file.
 std::string homeFolder();
 // An XDG base folder: the variable's value when it is an absolute path, else
@@ -102,11 +113,15 @@ std::string homeFolder();
 std::string xdgBaseFolder(const char* variable, const char* underHome);
 
 // A checksum of what the display shows (the mode, the page or the text
-// screen, the DAC) and of every speaker tone change so far with its time:
-// a replay compares it with the recorded run's.
-uint32_t displayAndToneCheck();
+// screen, the DAC), of every speaker tone change so far with its time, and
+// of every call of the music kit so far (play, volumes, stop) with its time
+// and result: a replay compares it with the recorded run's.
+uint32_t displayAndSoundCheck();
 // Adds a speaker change at game time t to the tones' running checksum.
 void noteToneChange(Nanos t, uint16_t hz);
+// Adds a music call at game time t, as the event log writes it, to the
+// music's running checksum.
+void noteMusicCall(Nanos t, std::string_view call);
 
 // The seed a run starts the random numbers with: QUORBLEX_SEED when it is a
 // decimal number 0..4294967295, else one taken from the clock.

@@ -1,11 +1,11 @@
 // The runtime's heap, its error report and its random generator.
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <vector>
 
+#include "host/files/decimal_number.h"
 #include "host/pc/host.h"
 #include "host/pc/machine.h"
 
@@ -69,15 +69,7 @@ void ioCheck(int code, const char* place) {
   if (code != 0) runtimeError(code, place);
 }
 
-bool host::parseSeed(const char* text, uint32_t& seed) {
-  if (!text || *text < '0' || *text > '9') return false;
-  errno = 0;
-  char* end = nullptr;
-  unsigned long long value = std::strtoull(text, &end, 10);
-  if (errno != 0 || *end != '\0' || value > 0xFFFFFFFFULL) return false;
-  seed = static_cast<uint32_t>(value);
-  return true;
-}
+bool host::parseSeed(const char* text, uint32_t& seed) { return text && parseDecimal<uint32_t>(text, seed); }
 
 namespace host {
 

@@ -23,9 +23,11 @@ bool isFolder(const std::string& path) {
 
 }  // namespace
 
+// The host's folders are the player's alone (a folder others may read is
+// one whose lock they may take); folders that are there stay as they are.
 bool host::makeHostFolders(const std::string& path) {
   for (std::size_t i = 1; i <= path.size(); ++i)
-    if (i == path.size() || path[i] == '/') ::mkdir(path.substr(0, i).c_str(), 0777);
+    if (i == path.size() || path[i] == '/') ::mkdir(path.substr(0, i).c_str(), 0700);
   return isFolder(path);
 }
 
@@ -69,6 +71,24 @@ std::string driveC() {
   return folder;
 }
 
+host::DriveCWatch& driveCWatch() {
+  static host::DriveCWatch watch;
+  return watch;
+}
+
+bool onDriveC(const std::string& hostPath) {
+  const std::string root = host::driveCFolder() + "/";
+  return hostPath.size() > root.size() && hostPath.compare(0, root.size(), root) == 0;
+}
+
+void looking(const std::string& hostPath) {
+  if (driveCWatch().looking && onDriveC(hostPath)) driveCWatch().looking(hostPath);
+}
+
+void wrote(const std::string& hostPath) {
+  if (driveCWatch().wrote && onDriveC(hostPath)) driveCWatch().wrote(hostPath);
+}
+
 std::string parentOf(const std::string& path) {
   auto slash = path.find_last_of('/');
   if (slash == std::string::npos) return ".";
@@ -76,6 +96,8 @@ std::string parentOf(const std::string& path) {
 }
 
 }  // namespace
+
+void host::watchDriveC(const DriveCWatch& watch) { driveCWatch() = watch; }
 
 int dosError(int err, const std::string& hostPath) {
   switch (err) {
@@ -95,11 +117,13 @@ int dosError(int err, const std::string& hostPath) {
 namespace {
 
 // Opens for reading; a folder, a named pipe or a device is no file to DOS
-// (access denied). A data file missing from the current folder is read from
-// the data folder.
+// (access denied), and so is a link another user may have planted. A data
+// file missing from the current folder is read from the data folder.
 int openForReading(const std::string& dosHost, int& fd) {
   if (dosHost.empty()) return DOS_PATH_NOT_FOUND;
+  looking(dosHost);
   const std::string hostPath = host::readableHostPath(dosHost);
+  if (!host::linkMayBeFollowed(hostPath)) return DOS_ACCESS_DENIED;
   int err = host::openRegularFile(hostPath, fd);
   return err ? dosError(err, hostPath) : 0;
 }
@@ -121,13 +145,15 @@ std::string nameOf(const std::string& path) {
 }
 
 // Locks the folder of hostPath and creates a temporary file in it whose name
-// begins with tempName. On failure the folder is unlocked again.
+// begins with tempName. On failure the folder is unlocked again. A lock not
+// had in time is a file that cannot be created, and so is a replacement for
+// a link that may not be followed (the link stays).
 int createReplacementFile(const std::string& hostPath, const std::string& tempName, int flags, int& fd,
                           std::string& tempPath) {
   if (hostPath.empty()) return DOS_PATH_NOT_FOUND;
+  if (!host::linkMayBeFollowed(hostPath)) return DOS_ACCESS_DENIED;
   const std::string folder = parentOf(hostPath);
-  host::lockFolder(folder);
-  int err = host::createTemporaryFile(folder, tempName, flags, fd, tempPath);
+  const int err = host::lockFolder(folder) ? host::createTemporaryFile(folder, tempName, flags, fd, tempPath) : EAGAIN;
   if (err == 0) return 0;
   host::unlockFolder(folder);
   int dos = dosError(err, hostPath);
@@ -136,15 +162,8 @@ int createReplacementFile(const std::string& hostPath, const std::string& tempNa
 
 // Writes all of it; 0, or 101 when the disk took less.
 int writeAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EBADF) return DOS_NOT_FOR_OUTPUT;
-    if (n <= 0) return DOS_WRITE_SHORT;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return 0;
+  const int err = host::writeWhole(fd, data, size);
+  return err == 0 ? 0 : err == EBADF ? DOS_NOT_FOR_OUTPUT : DOS_WRITE_SHORT;
 }
 
 // Reads up to size bytes, fewer only at the end of the file.
@@ -160,12 +179,7 @@ ssize_t readAll(int fd, char* data, std::size_t size) {
   return static_cast<ssize_t>(got);
 }
 
-void syncFolderOf(const std::string& path) {
-  int fd = ::open(parentOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
+void syncFolderOf(const std::string& path) { host::syncFolder(parentOf(path)); }
 
 }  // namespace
 
@@ -213,13 +227,15 @@ std::string dosHostPath(std::string_view dosPath) {
 int dosMakeFolder(std::string_view dosPath) {
   std::string path = dosHostPath(dosPath);
   if (path.empty()) return DOS_PATH_NOT_FOUND;
-  if (::mkdir(path.c_str(), 0777) == 0) return 0;
+  if (::mkdir(path.c_str(), 0700) == 0) return 0;
   return errno == EEXIST ? DOS_ACCESS_DENIED : dosError(errno, path);
 }
 
 bool dosFileMissing(std::string_view dosPath) {
   std::string path = dosHostPath(dosPath);
-  return path.empty() || host::pathIsMissing(path);
+  if (path.empty()) return true;
+  looking(path);
+  return host::pathIsMissing(path);
 }
 
 FolderLock::FolderLock(std::string_view dosPath) : folder_(parentOf(dosHostPath(dosPath))) {
@@ -231,7 +247,10 @@ FolderLock::~FolderLock() { host::unlockFolder(folder_); }
 int dosErase(std::string_view dosPath) {
   std::string path = dosHostPath(dosPath);
   if (path.empty()) return DOS_PATH_NOT_FOUND;
-  return ::unlink(path.c_str()) == 0 ? 0 : dosError(errno, path);
+  looking(path);
+  if (::unlink(path.c_str()) != 0) return dosError(errno, path);
+  wrote(path);
+  return 0;
 }
 
 int dosReplace(std::string_view from, std::string_view to) {
@@ -242,6 +261,8 @@ int dosReplace(std::string_view from, std::string_view to) {
     return dosError(err, err == ENOENT && isFolder(parentOf(target)) ? source : target);
   }
   syncFolderOf(target);
+  wrote(source);
+  wrote(target);
   return 0;
 }
 
@@ -382,6 +403,7 @@ int TextFile::close() {
     tempPath_.clear();
     host::unlockFolder(parentOf(path_));
   }
+  if (writing_) wrote(path_);
   buffer_.clear();
   pos_ = 0;
   writing_ = false;
@@ -413,7 +435,8 @@ int RecordFile::create(std::string_view dosPath) {
   if (fd_ >= 0) close();
   abandonReplacement();
   written_ = true;
-  return openForWriting(dosHostPath(dosPath), O_RDWR, fd_);
+  path_ = dosHostPath(dosPath);
+  return openForWriting(path_, O_RDWR, fd_);
 }
 
 int RecordFile::createReplacement(std::string_view dosTempName, std::string_view dosTarget) {
@@ -428,10 +451,12 @@ int RecordFile::replace() {
   if (tempPath_.empty()) return DOS_NOT_OPEN;
   if (fd_ >= 0) close();
   int err = 0;
-  if (::rename(tempPath_.c_str(), target_.c_str()) != 0)
+  if (::rename(tempPath_.c_str(), target_.c_str()) != 0) {
     err = dosError(errno, target_);
-  else
+  } else {
     syncFolderOf(target_);
+    wrote(target_);
+  }
   abandonReplacement();  // after a rename there is nothing left to remove
   return err;
 }
@@ -474,5 +499,7 @@ int RecordFile::close() {
   // A failed close of a written file may have lost data the disk never took.
   int err = ::close(fd_) == 0 ? 0 : written_ ? DOS_WRITE_SHORT : DOS_ACCESS_DENIED;
   fd_ = -1;
+  // A replacement is the game's own until replace() gives it its name.
+  if (written_ && tempPath_.empty()) wrote(path_);
   return err;
 }

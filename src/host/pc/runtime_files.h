@@ -124,5 +124,6 @@ class RecordFile {
   uint16_t recordSize_;
   int fd_ = -1;
   bool written_ = false;
+  std::string path_;  // of a file made by create()
   std::string tempPath_, target_;
 };

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "host/files/data_folder.h"
+
 namespace host {
 
 namespace {
@@ -24,6 +26,7 @@ constexpr OptionSpec SPECS[] = {
     {"no-pause", "", "go on while the window is left"},
     {"music-volume", "N", "music volume 0..100"},
     {"effects-volume", "N", "sound effects volume 0..100"},
+    {"data", "DIR", "read the data files from DIR (after the current folder, before QUORBLEX_DATA)"},
     {"record", "FILE", "record this run into FILE (the window records every run by default)"},
     {"no-record", "", "do not record this run"},
     {"replay", "FILE", "play the run recorded in FILE again, on a copy of its drive C"},
@@ -121,6 +124,13 @@ void readHostOptions(int argc, char** argv) {
   if (parsed.find("version")) {
     std::printf("quorblex %s\n", QUORBLEX_VERSION);
     std::exit(0);
+  }
+  if (auto data = parsed.find("data")) {
+    if (data->empty()) {
+      std::fprintf(stderr, "quorblex: --data needs a folder\n");
+      std::exit(2);
+    }
+    setDataFolder(*data);
   }
   runOptions() = std::move(parsed);
 }

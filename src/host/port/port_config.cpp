@@ -1,15 +1,16 @@
 #include "host/port/port_config.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "host/files/decimal_number.h"
+#include "host/files/printable.h"
 #include "host/files/safe_files.h"
 #include "host/pc/machine.h"
 #include "host/port/host_options.h"
@@ -21,6 +22,7 @@ namespace {
 // A configuration file larger than this is not one the port wrote.
 constexpr std::size_t MAX_FILE = 64 * 1024;
 constexpr int MAX_SCALE = 16;
+constexpr int MIN_WIDTH = 320, MIN_HEIGHT = 200;
 constexpr int MAX_SIDE = 16384;
 constexpr int MAX_DISPLAY = 63;
 
@@ -59,13 +61,7 @@ bool knownKey(const std::string& key) {
   return false;
 }
 
-bool readNumber(const std::string& text, int low, int high, int& out) {
-  int v = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (error != std::errc() || end != text.data() + text.size() || v < low || v > high) return false;
-  out = v;
-  return true;
-}
+bool readNumber(const std::string& text, int low, int high, int& out) { return parseDecimal(text, out, low, high); }
 
 bool readYesNo(const std::string& text, bool& out) {
   if (text == "yes" || text == "on" || text == "true" || text == "1") return out = true, true;
@@ -130,8 +126,8 @@ std::string PortConfig::set(const std::string& key, const std::string& value, bo
       s.scale = s.width = s.height = 0;
     } else if (x == std::string::npos && readNumber(value, 1, MAX_SCALE, scale)) {
       s.scale = scale, s.width = s.height = 0;
-    } else if (x != std::string::npos && readNumber(value.substr(0, x), 320, MAX_SIDE, w) &&
-               readNumber(value.substr(x + 1), 200, MAX_SIDE, h)) {
+    } else if (x != std::string::npos && readNumber(value.substr(0, x), MIN_WIDTH, MAX_SIDE, w) &&
+               readNumber(value.substr(x + 1), MIN_HEIGHT, MAX_SIDE, h)) {
       s.scale = 0, s.width = w, s.height = h;
     } else {
       ok = false;
@@ -157,7 +153,7 @@ std::string PortConfig::set(const std::string& key, const std::string& value, bo
   } else {
     return "";  // a key of someone else's: kept, not read
   }
-  if (!ok) return key + " takes " + takes + ", not \"" + value + "\"";
+  if (!ok) return key + " takes " + takes + ", not \"" + printable(value) + "\"";
   if (fromOption) overridden_.push_back(key);
   return "";
 }
@@ -175,21 +171,19 @@ std::string PortConfig::load(const std::string& path) {
     readable_ = false;
     return "quorblex: " + why + "; the port's settings are the defaults this time";
   };
-  struct stat info {};
-  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return broken(path + " is not a file");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (errno == ENOENT) {
+  // The size is checked before anything is read, and a named pipe never
+  // holds the start up.
+  std::vector<char> bytes;
+  if (const int err = readRegularFile(path, bytes, MAX_FILE)) {
+    if (err == ENOENT) {
       readable_ = true;  // none yet: written at the end of the run
       return "";
     }
-    return broken("cannot read " + path + ": " + std::strerror(errno));
+    if (err == EISDIR || err == EINVAL) return broken(printable(path) + " is not a file");
+    if (err == EFBIG) return broken(printable(path) + " is too large to be the port's settings");
+    return broken("cannot read " + printable(path) + ": " + std::strerror(err));
   }
-  std::ostringstream all;
-  all << in.rdbuf();
-  if (in.bad()) return broken("cannot read " + path);
-  original_ = all.str();
-  if (original_.size() > MAX_FILE) return broken(path + " is too large to be the port's settings");
+  original_.assign(bytes.begin(), bytes.end());
   std::istringstream text(original_);
   std::string raw;
   for (int number = 1; std::getline(text, raw); ++number) {
@@ -198,11 +192,11 @@ std::string PortConfig::load(const std::string& path) {
     if (!body.empty() && body[0] != '#' && body[0] != ';') {
       const std::size_t equals = body.find('=');
       if (equals == std::string::npos || body.find('\0') != std::string::npos)
-        return broken(path + ":" + std::to_string(number) + ": not \"key = value\"");
+        return broken(printable(path) + ":" + std::to_string(number) + ": not \"key = value\"");
       line.key = trim(std::string_view(body).substr(0, equals));
-      if (line.key.empty()) return broken(path + ":" + std::to_string(number) + ": a value without a key");
+      if (line.key.empty()) return broken(printable(path) + ":" + std::to_string(number) + ": a value without a key");
       const std::string why = set(line.key, trim(std::string_view(body).substr(equals + 1)), false);
-      if (!why.empty()) return broken(path + ":" + std::to_string(number) + ": " + why);
+      if (!why.empty()) return broken(printable(path) + ":" + std::to_string(number) + ": " + printable(why));
     }
     lines_.push_back(std::move(line));
   }
@@ -229,11 +223,12 @@ bool PortConfig::overridden(const std::string& key) const {
 void PortConfig::remember(bool fullScreen, int width, int height, int display) {
   if (!overridden("full_screen")) settings_.fullScreen = fullScreen;
   if (!overridden("window_size") && width > 0 && height > 0) {
+    // Only a size the file takes back is written.
     settings_.scale = 0;
-    settings_.width = width;
-    settings_.height = height;
+    settings_.width = std::clamp(width, MIN_WIDTH, MAX_SIDE);
+    settings_.height = std::clamp(height, MIN_HEIGHT, MAX_SIDE);
   }
-  if (!overridden("display") && display >= 0) settings_.display = display;
+  if (!overridden("display") && display >= 0) settings_.display = std::min(display, MAX_DISPLAY);
 }
 
 std::string PortConfig::text() const {
@@ -285,36 +280,36 @@ std::string PortConfig::defaultPath() {
 }
 
 bool writeFileWhole(const std::string& path, const std::string& text) {
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, std::max<std::size_t>(slash, 1));
+  // A link at path (a dotfile manager's) is written through: its target is
+  // replaced, and the link stays.
+  std::string target;
+  if (!followOwnLinks(path, target)) return false;
+  const std::size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : target.substr(0, std::max<std::size_t>(slash, 1));
   if (!makeHostFolders(folder)) return false;
-  // The same temporary files as the game's own saves: a unique name,
-  // created exclusively and never through a link; leftovers of a stopped
-  // run go first.
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  // One writer at a time, as the game's own saves: the same folder lock and
+  // the same temporary files (a unique name, created exclusively and never
+  // through a link; only stale leftovers are removed).
+  struct Locked {
+    const std::string& folder;
+    bool held = lockFolder(folder);
+    ~Locked() { unlockFolder(folder); }
+  } locked{folder};
+  if (!locked.held) return false;
+  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
   std::string temp;
   int fd = -1;
   if (createTemporaryFile(folder, name + ".new~", O_WRONLY, fd, temp) != 0) return false;
-  bool ok = true;
-  for (std::size_t done = 0; ok && done < text.size();) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<std::size_t>(n);
-  }
+  bool ok = writeWhole(fd, text.data(), text.size()) == 0;
   ok = ok && ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
-  ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
+  ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
   if (!ok) {
     ::unlink(temp.c_str());
     return false;
   }
   // The rename itself reaches the disk with the folder.
-  if (int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return true;
+  return syncFolder(folder) == 0;
 }
 
 }  // namespace host

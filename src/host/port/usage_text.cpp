@@ -31,15 +31,15 @@ std::string usageDetails() {
              "Files:\n"
              "  quorblex.pic, quorblex.w3, quorblex.w4, quorblex.w5, quorblex.mod\n"
              "              the art, the word lists and the tune: read from the current\n"
-             "              folder, else from the folder QUORBLEX_DATA names, else from\n"
-             "              the installed data folder (") +
+             "              folder, else from the folder --data or else QUORBLEX_DATA\n"
+             "              names, else from the installed data folder (") +
          QUORBLEX_INSTALL_DATA_DIR +
          ")\n"
          "  DRIVE_C/zentrova/quorblex/quorblex.cfg\n"
          "              the settings (music or not); delete it to be asked again\n"
          "  DRIVE_C/zentrova/quorblex/quorblex.top\n"
          "              the high scores\n"
-         "  $XDG_STATE_HOME/quorblex/replays/DATE_TIME.replay\n"
+         "  $XDG_STATE_HOME/quorblex/replays/YYYY-MM-DDTHH-MM-SSZ-NN.replay\n"
          "              the recordings of the newest twenty runs in the window\n"
          "              (~/.local/state/quorblex/replays/)\n"
          "  $XDG_CONFIG_HOME/quorblex/quorblex.conf\n"
@@ -47,11 +47,14 @@ std::string usageDetails() {
          "              (~/.config/quorblex/quorblex.conf)\n"
          "  $XDG_PICTURES_DIR/quorblex-DATE-TIME.png, ...-4x3.png\n"
          "              screenshots (else the home folder)\n"
+         "  $XDG_RUNTIME_DIR/quorblex/replay-drive-c-XXXXXX\n"
+         "              a replay's copy of drive C while it plays (else in\n"
+         "              $XDG_STATE_HOME/quorblex/)\n"
          "\n"
          "Environment:\n"
          "  QUORBLEX_DRIVE_C  the folder that stands for drive C (DRIVE_C above), else\n"
          "              $XDG_DATA_HOME/quorblex/drive_c (~/.local/share/quorblex/drive_c)\n"
-         "  QUORBLEX_DATA  the folder of the data files\n"
+         "  QUORBLEX_DATA  the folder of the data files (--data=DIR comes first)\n"
          "  QUORBLEX_SEED  the seed of the random numbers, 0..4294967295 (else the clock)\n"
          "  QUORBLEX_MACHINE=virtual  the virtual machine (no window, a virtual clock)\n"
          "  QUORBLEX_KEYS=FILE  virtual machine: the key script\n"
@@ -69,13 +72,17 @@ std::string usageDetails() {
          "              error: 2 file not found, 3 path not found, 5 access denied,\n"
          "              100 a record not read whole (or a high-score table that is\n"
          "              there but cannot be opened), 101 data not written whole,\n"
-         "              203 out of memory\n"
-         "  130, 143    after SIGINT, after SIGTERM\n"
+         "              203 out of memory; 5 also when another game or user holds\n"
+         "              drive C's lock for more than 5 seconds\n"
+         "  129, 130, 143  after SIGHUP (the terminal closed), SIGINT, SIGTERM\n"
          "  250, 251    virtual machine: the script's end, or 600 s past its last event\n"
          "  244         --replay: the file was recorded by another version\n"
          "  245         --replay: the file is damaged\n"
          "  246         --replay: the file is truncated; replayed to where it stops\n"
-         "  247         --replay: out of step with the recording (or a key script's check)\n";
+         "  247         --replay: out of step with the recording (or a key script's check)\n"
+         "  248         --replay: the data files differ from the recorded run's\n"
+         "  249         --replay in the window: stopped by a key, the close button or a\n"
+         "              signal before its end\n";
 }
 
 }  // namespace host

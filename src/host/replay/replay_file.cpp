@@ -77,8 +77,32 @@ bool safeDrivePath(std::string_view path) {
 }
 
 constexpr const char* HOW_NAMES[3] = {"game", "close", "end"};
+constexpr const char* FROM_NAMES[3] = {"current", "data", "missing"};
+constexpr const char* FOUND_NAMES[3] = {"file", "none", "other"};
+
+template <std::size_t N>
+int nameIndex(std::string_view word, const char* const (&names)[N]) {
+  for (std::size_t i = 0; i < N; ++i)
+    if (word == names[i]) return static_cast<int>(i);
+  return -1;
+}
+
+// A SHA-256 as 64 lower-case hex digits, or "-" for none ("").
+bool shaOf(std::string_view word, std::string& sha) {
+  sha.clear();
+  if (word == "-") return true;
+  if (word.size() != 64) return false;
+  for (char c : word)
+    if (hexDigit(c) < 0 || (c >= 'A' && c <= 'F')) return false;
+  sha = std::string(word);
+  return true;
+}
+
+std::string shaWord(const std::string& sha) { return sha.empty() ? "-" : sha; }
 
 }  // namespace
+
+const char* const DATA_FILE_NAMES[5] = {"quorblex.pic", "quorblex.w3", "quorblex.w4", "quorblex.w5", "quorblex.mod"};
 
 std::string escapeWord(std::string_view word) {
   if (word.empty()) return "%";
@@ -124,9 +148,12 @@ class ReplayReader {
   ReplayReading read(std::string_view text) {
     while (!text.empty() && !failed()) {
       std::size_t end = text.find('\n');
-      if (end == std::string_view::npos) break;  // a line cut off part way: the file stops here
+      // A line cut off part way: the file stops here. Only the trailer may
+      // have lost its line end and nothing else (an editor's doing).
+      if (end == std::string_view::npos && text.substr(0, 6) != "# end ") break;
+      unended_ = end == std::string_view::npos;
       std::string_view line = text.substr(0, end);
-      text.remove_prefix(end + 1);
+      text.remove_prefix(unended_ ? text.size() : end + 1);
       ++lineNumber_;
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
       readLine(line);
@@ -157,7 +184,7 @@ class ReplayReader {
   // The header is over: it must be whole and of this program.
   bool leaveHeader() {
     inHeader_ = false;
-    if (!sawVersion_ || !sawSeed_ || !sawSwitches_) {
+    if (!sawVersion_ || !sawStart_ || !sawSeed_ || !sawSwitches_) {
       damaged("the header is not complete");
       return false;
     }
@@ -183,6 +210,8 @@ class ReplayReader {
     std::string_view key = words[0] == "#" && words.size() > 1 ? words[1] : "";
     if (key == "end") return readEnd(words);
     if (key == "exit") return readExit(line, words);
+    if (key == "read") return readRead(line, words);
+    if (key == "wrote") return readWritten(line, words);
     if (inHeader_ && readHeaderLine(key, words)) cover(line);
     // Any other comment is somebody's own.
   }
@@ -209,6 +238,18 @@ class ReplayReader {
     if (key == "version" && n == 3) {
       h.version = std::string(words[2]);
       sawVersion_ = true;
+    } else if (key == "start" && n == 3) {
+      if (!number(words[2], h.start)) damaged("the start is no number");
+      sawStart_ = true;
+    } else if (key == "data" && n == 5) {
+      ReplayDataFile file;
+      file.name = std::string(words[2]);
+      const int from = nameIndex(words[4], FROM_NAMES);
+      if (nameIndex(words[2], DATA_FILE_NAMES) < 0 || !shaOf(words[3], file.sha256) || from < 0 ||
+          (from == ReplayDataFile::MISSING) != file.sha256.empty())
+        damaged("the data line must be \"# data NAME SHA256|- current|data|missing\"");
+      file.from = static_cast<ReplayDataFile::From>(from < 0 ? 0 : from);
+      h.data.push_back(std::move(file));
     } else if (key == "seed" && n == 3) {
       if (!number(words[2], h.seed)) damaged("the seed is no number");
       sawSeed_ = true;
@@ -227,7 +268,8 @@ class ReplayReader {
       else if (!entry.folder && n == 4 && !bytesOf(words[3], entry.bytes))
         damaged("a file's contents are not hex");
       h.driveC.push_back(std::move(entry));
-    } else if (key == "version" || key == "seed" || key == "folder" || key == "file") {
+    } else if (key == "version" || key == "start" || key == "seed" || key == "data" || key == "folder" ||
+               key == "file") {
       damaged("a header line that cannot be read");
     } else {
       return false;
@@ -248,21 +290,55 @@ class ReplayReader {
   void readExit(std::string_view line, const std::vector<std::string_view>& words) {
     if (inHeader_ && !leaveHeader()) return;
     ReplayExit exit;
-    int how = -1;
-    for (int i = 0; i < 3; ++i)
-      if (words.size() > 2 && words[2] == HOW_NAMES[i]) how = i;
-    if (words.size() != 5 || how < 0 || !number(words[3], exit.status) || !number(words[4], exit.time))
-      return damaged("the exit line must be \"# exit game|close|end STATUS NS\"");
+    const int how = words.size() > 2 ? nameIndex(words[2], HOW_NAMES) : -1;
+    if (words.size() != 6 || how < 0 || !number(words[3], exit.status) || !number(words[4], exit.time) ||
+        !number(words[5], exit.check, 16) || words[5].size() > 8)
+      return damaged("the exit line must be \"# exit game|close|end STATUS NS CHECK\"");
     exit.how = static_cast<ReplayExit::How>(how);
     replay().exit = exit;
+    cover(line);
+  }
+
+  // True when the path was read and stays on drive C.
+  bool drivePath(std::string_view word, std::string& path) {
+    if (unescapeWord(word, path) && safeDrivePath(path)) return true;
+    damaged("a path that leaves drive C or is badly escaped");
+    return false;
+  }
+
+  void readRead(std::string_view line, const std::vector<std::string_view>& words) {
+    if (inHeader_ && !leaveHeader()) return;
+    DriveCRead read;
+    const int found = words.size() > 4 ? nameIndex(words[4], FOUND_NAMES) : -1;
+    const std::size_t n = words.size();
+    if (n < 5 || n > 6 || found < 0 || (found != DriveCRead::FILE && n == 6) || !number(words[2], read.look))
+      return damaged("the read line must be \"# read LOOK PATH file [HEX]|none|other\"");
+    if (!drivePath(words[3], read.path)) return;
+    if (n == 6 && !bytesOf(words[5], read.bytes)) return damaged("a file's contents are not hex");
+    if (!replay().reads.empty() && replay().reads.back().look >= read.look)
+      return damaged("the reads are not in the order of the game's looks");
+    read.found = static_cast<DriveCRead::Found>(found);
+    replay().reads.push_back(std::move(read));
+    cover(line);
+  }
+
+  void readWritten(std::string_view line, const std::vector<std::string_view>& words) {
+    if (inHeader_ && !leaveHeader()) return;
+    DriveCWritten written;
+    if (words.size() != 4 || !shaOf(words[3], written.sha256))
+      return damaged("the wrote line must be \"# wrote PATH SHA256|-\"");
+    if (!drivePath(words[2], written.path)) return;
+    replay().written.push_back(std::move(written));
     cover(line);
   }
 
   void readEnd(const std::vector<std::string_view>& words) {
     uint32_t wantCrc = 0;
     int64_t wantCount = 0;
-    if (words.size() != 4 || !number(words[2], wantCount) || !number(words[3], wantCrc, 16))
-      return damaged("the end line must be \"# end COUNT CRC\"");
+    const bool readable = words.size() == 4 && number(words[2], wantCount) && number(words[3], wantCrc, 16);
+    // A trailer without its line end that is not true was cut part way.
+    if (unended_ && (!readable || wantCount != count_ || wantCrc != crc_)) return;
+    if (!readable) return damaged("the end line must be \"# end COUNT CRC\"");
     if (inHeader_ && !leaveHeader()) return;
     if (wantCount != count_ || wantCrc != crc_)
       return damaged("the lines above do not match the end line's count and CRC");
@@ -276,7 +352,8 @@ class ReplayReader {
   uint32_t crc_ = 0;
   int64_t count_ = 0;
   bool inHeader_ = true, ended_ = false;
-  bool sawVersion_ = false, sawSeed_ = false, sawSwitches_ = false;
+  bool unended_ = false;  // the line being read is the last, without its line end
+  bool sawVersion_ = false, sawStart_ = false, sawSeed_ = false, sawSwitches_ = false;
 };
 
 }  // namespace
@@ -301,10 +378,12 @@ void ReplayWriter::line(const std::string& text) {
 void ReplayWriter::header(const ReplayHeader& h) {
   line(std::string(MAGIC) + std::to_string(REPLAY_FORMAT));
   line("# version " + h.version);
+  line("# start " + std::to_string(h.start));
   line("# seed " + std::to_string(h.seed));
   std::string switches = "# switches";
   for (const std::string& s : h.switches) switches += " " + escapeWord(s);
   line(switches);
+  for (const ReplayDataFile& d : h.data) line("# data " + d.name + " " + shaWord(d.sha256) + " " + FROM_NAMES[d.from]);
   for (const ReplayEntry& e : h.driveC) {
     if (e.folder)
       line("# folder " + escapeWord(e.path));
@@ -315,9 +394,18 @@ void ReplayWriter::header(const ReplayHeader& h) {
 
 void ReplayWriter::event(const ScriptEvent& e) { line(formatScriptEvent(e)); }
 
-void ReplayWriter::finish(const ReplayExit& exit) {
+void ReplayWriter::read(const DriveCRead& r) {
+  std::string text = "# read " + std::to_string(r.look) + " " + escapeWord(r.path) + " " + FOUND_NAMES[r.found];
+  if (r.found == DriveCRead::FILE && !r.bytes.empty()) text += " " + hexOf(r.bytes);
+  line(text);
+}
+
+void ReplayWriter::finish(const std::vector<DriveCWritten>& written, const ReplayExit& exit) {
+  for (const DriveCWritten& w : written) line("# wrote " + escapeWord(w.path) + " " + shaWord(w.sha256));
+  char check[16];
+  std::snprintf(check, sizeof check, "%08x", static_cast<unsigned>(exit.check));
   line("# exit " + std::string(HOW_NAMES[exit.how]) + " " + std::to_string(exit.status) + " " +
-       std::to_string(exit.time));
+       std::to_string(exit.time) + " " + check);
   char trailer[64];
   std::snprintf(trailer, sizeof trailer, "# end %lld %08x", static_cast<long long>(count_),
                 static_cast<unsigned>(crc_));

@@ -11,6 +11,7 @@
 #include "host/virtual/virtual_machine.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +21,11 @@
 #include <sstream>
 
 #include "host/audio/audio_stream.h"
+#include "host/files/decimal_number.h"
 #include "host/files/png_file.h"
+#include "host/files/printable.h"
+#include "host/files/safe_files.h"
+#include "host/files/stop_signals.h"
 #include "host/input/event_queue.h"
 #include "host/input/key_script.h"
 #include "host/pc/host.h"
@@ -33,9 +38,10 @@ namespace {
 
 constexpr Nanos QUIET_LIMIT = 600LL * 1000000000;  // 600 s without a script event
 constexpr Nanos WAV_STEP = 1000000;                // render the sound a millisecond at a time
+constexpr std::size_t MAX_SCRIPT = 256 << 20;      // as large as a replay may be
 
 [[noreturn]] void refuse(const std::string& message) {
-  std::fprintf(stderr, "quorblex: %s\n", message.c_str());
+  std::fprintf(stderr, "quorblex: %s\n", printable(message).c_str());
   std::fflush(stderr);
   std::exit(2);
 }
@@ -46,17 +52,16 @@ class VirtualMachine : public Machine {
     // A replay's events, and a key script's (snaps for a bug report) with them.
     std::vector<ScriptEvent> events = takeReplayEvents();
     if (const char* keys = std::getenv("QUORBLEX_KEYS"); keys && *keys) {
-      // A folder opens and reads as nothing: it would run as an empty script.
-      std::error_code isFolderError;
-      if (std::filesystem::is_directory(keys, isFolderError))
-        refuse(std::string("the key script ") + keys + " is a folder");
-      std::ifstream in(keys, std::ios::binary);
-      if (!in) refuse(std::string("cannot read the key script ") + keys);
-      std::stringstream text;
-      text << in.rdbuf();
+      // A folder would read as an empty script, and a named pipe would wait
+      // for a writer; the size is checked before it is read.
+      std::vector<char> text;
+      if (const int err = readRegularFile(keys, text, MAX_SCRIPT))
+        refuse(std::string(err == EISDIR ? "the key script " : "cannot read the key script ") + keys +
+               (err == EISDIR ? " is a folder" : ""));
       std::string error;
       std::vector<ScriptEvent> scripted;
-      if (!parseKeyScript(text.str(), scripted, error)) refuse(std::string(keys) + ": " + error);
+      if (!parseKeyScript(std::string(text.begin(), text.end()), scripted, error))
+        refuse(std::string(keys) + ": " + error);
       events.insert(events.end(), scripted.begin(), scripted.end());
       std::stable_sort(events.begin(), events.end(),
                        [](const ScriptEvent& a, const ScriptEvent& b) { return a.retrace < b.retrace; });
@@ -75,11 +80,10 @@ class VirtualMachine : public Machine {
       if (!parseSeed(seed, value)) refuse(std::string("QUORBLEX_SEED must be a number 0..4294967295, not ") + seed);
     }
     if (const char* heap = std::getenv("QUORBLEX_HEAP"); heap && *heap) {
-      char* end = nullptr;
-      unsigned long long bytes = std::strtoull(heap, &end, 10);
-      if (*heap < '0' || *heap > '9' || *end != '\0' || bytes == 0)
+      std::size_t bytes = 0;
+      if (!parseDecimal<std::size_t>(heap, bytes, 1))
         refuse(std::string("QUORBLEX_HEAP must be a number of bytes, not ") + heap);
-      limitHeap(static_cast<std::size_t>(bytes));
+      limitHeap(bytes);
     }
     if (const char* wav = std::getenv("QUORBLEX_WAV"); wav && *wav) {
       audio::captureTo(wav);
@@ -116,7 +120,16 @@ class VirtualMachine : public Machine {
     // Retrace by retrace, as the window machine meets them: a recording
     // checks the display there and a replay notes where it has got to.
     clock_.advanceTo(
-        t, [](int64_t n) { retracePassed(n); },
+        t,
+        [](int64_t n) {
+          // A switch-off signal ends the run here, as the window machine's does.
+          // A replay it stops before its end says so, as in the window.
+          if (const int number = caughtStopSignal()) {
+            if (replaying()) replayStopped("a signal", n);
+            endRun(ScriptEvent::END, n, 128 + number);
+          }
+          retracePassed(n);
+        },
         [this](Nanos until) { events_.applyDue(clock_, until, [this](const ScriptEvent& e) { apply(e); }); },
         [](int64_t) {});
     if (events_.done() && t >= quietLimit()) {
@@ -125,8 +138,12 @@ class VirtualMachine : public Machine {
       std::fprintf(stderr,
                    "quorblex: the key script is over and 600 s of virtual time went by; "
                    "switching the machine off\n");
-      endedBy(ScriptEvent::END, clock_.nextRetrace());
-      hostExit(251);
+      endRun(ScriptEvent::END, clock_.nextRetrace(), STATUS_QUIET);
+    }
+    if (const Nanos quiet = replayQuietEnd(); quiet >= 0 && t >= quiet) {
+      // The recorded run was switched off here, its script over.
+      clock_.standAt(quiet);
+      endRun(ScriptEvent::END, clock_.nextRetrace(), STATUS_QUIET);
     }
     if (wav_ && t - rendered_ >= WAV_STEP) {
       audio::renderUntil(t);

@@ -1,12 +1,17 @@
 #include "host/window/screenshot.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
-#include <fstream>
-#include <sys/stat.h>
+#include <fcntl.h>
+#include <sstream>
+#include <unistd.h>
 #include <vector>
 
 #include "host/files/png_file.h"
+#include "host/files/printable.h"
+#include "host/files/safe_files.h"
 #include "host/pc/host.h"
 #include "host/pc/machine.h"
 #include "host/window/picture_scaler.h"
@@ -18,9 +23,14 @@ namespace {
 constexpr int FOUR_THREE_W = 1280, FOUR_THREE_H = 960;
 
 // XDG_PICTURES_DIR="$HOME/Pictures" in the user-dirs file: a quoted path,
-// absolute or under $HOME.
+// absolute or under $HOME. Only a regular file of a sensible size is read,
+// and a named pipe in its place does not hold the key up.
 std::string fromUserDirs() {
-  std::ifstream in(xdgBaseFolder("XDG_CONFIG_HOME", ".config") + "/user-dirs.dirs");
+  constexpr std::size_t MAX_USER_DIRS = 64 * 1024;
+  std::vector<char> bytes;
+  if (readRegularFile(xdgBaseFolder("XDG_CONFIG_HOME", ".config") + "/user-dirs.dirs", bytes, MAX_USER_DIRS) != 0)
+    return "";
+  std::istringstream in(std::string(bytes.begin(), bytes.end()));
   std::string line;
   const std::string key = "XDG_PICTURES_DIR=\"";
   while (std::getline(in, line)) {
@@ -34,9 +44,26 @@ std::string fromUserDirs() {
   return "";
 }
 
-bool exists(const std::string& path) {
-  struct stat info {};
-  return ::lstat(path.c_str(), &info) == 0;
+int createPicture(const std::string& path) {
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+}
+
+// Creates both files afresh (never through a link, never over a file),
+// stepping the stem's number while either name is taken; 0 or the errno.
+int createPictures(const std::string& base, std::string& stem, int& asIs, int& fourThree) {
+  for (int n = 1; n < 1000; ++n) {
+    stem = n == 1 ? base : base + "-" + std::to_string(n);
+    asIs = createPicture(stem + ".png");
+    if (asIs < 0 && errno == EEXIST) continue;
+    if (asIs < 0) return errno;
+    fourThree = createPicture(stem + "-4x3.png");
+    if (fourThree >= 0) return 0;
+    const int err = errno;
+    ::close(asIs);
+    ::unlink((stem + ".png").c_str());
+    if (err != EEXIST) return err;
+  }
+  return EEXIST;
 }
 
 }  // namespace
@@ -62,22 +89,29 @@ Screenshot saveScreenshot(const std::string& folder, const std::string& stamp) {
     shot.line = "quorblex: no folder for screenshots (set XDG_PICTURES_DIR)";
     return shot;
   }
-  // A second picture in the same second gets a number; nothing is replaced.
-  std::string stem = folder + "/quorblex-" + stamp;
-  for (int n = 2; exists(stem + ".png") || exists(stem + "-4x3.png"); ++n)
-    stem = folder + "/quorblex-" + stamp + "-" + std::to_string(n);
+  // A second image in the same second gets a number; nothing is replaced.
+  std::string stem;
+  int asIs = -1, fourThree = -1;
+  if (const int err = createPictures(folder + "/quorblex-" + stamp, stem, asIs, fourThree)) {
+    shot.line = "quorblex: cannot write a screenshot into " + printable(folder) + ": " + std::strerror(err);
+    return shot;
+  }
   std::vector<uint32_t> rgb;
   int w = 0, h = 0;
   renderDisplay(rgb, w, h);
   const std::vector<uint32_t> wide = scaleImage(rgb, w, h, FOUR_THREE_W, FOUR_THREE_H, Scaling::SHARP);
-  if (!writePngRgb(stem + ".png", w, h, rgb.data()) ||
-      !writePngRgb(stem + "-4x3.png", FOUR_THREE_W, FOUR_THREE_H, wide.data())) {
-    shot.line = "quorblex: cannot write a screenshot into " + folder;
+  // Written whole, or neither is left (a full disk, the file-size limit).
+  const bool wrote = writePngRgb(asIs, w, h, rgb.data());
+  if (!writePngRgb(fourThree, FOUR_THREE_W, FOUR_THREE_H, wide.data()) || !wrote) {
+    ::unlink((stem + ".png").c_str());
+    ::unlink((stem + "-4x3.png").c_str());
+    shot.line =
+        "quorblex: cannot write a screenshot into " + printable(folder) + " (the disk is full or the file too large)";
     return shot;
   }
   shot.asIs = stem + ".png";
   shot.fourThree = stem + "-4x3.png";
-  shot.line = "quorblex: screenshot saved: " + shot.asIs + " and " + shot.fourThree;
+  shot.line = "quorblex: screenshot saved: " + printable(shot.asIs) + " and " + printable(shot.fourThree);
   return shot;
 }
 

@@ -1,4 +1,4 @@
-// Inside the host layer: the Print Screen key's pictures. The picture the
+// Inside the host layer: the Print Screen key's images. The image the
 // display shows is saved twice, as it stands (320 x 200, or 720 x 400 in text
 // mode) and at 4:3 as a VGA monitor showed it (1280 x 960), both PNG, in the
 // player's pictures folder under a dated name.
@@ -12,7 +12,7 @@ namespace host {
 // home folder; empty when none is known.
 std::string picturesFolder();
 
-// Saves the current picture; the two paths written ("" when it failed) and
+// Saves the current image; the two paths written ("" when it failed) and
 // a line saying where they went, or why not.
 struct Screenshot {
   std::string asIs, fourThree;

@@ -61,7 +61,7 @@ bool openOutput(Device& d) {
 }
 
 // Without a sound server, finding out that there is no device takes about
-// 100 ms, which the first picture should not wait for. Until the device is
+// 100 ms, which the first image should not wait for. Until the device is
 // there, changes are applied as they come (nobody hears them yet); from
 // then on they are stamped with its latency, as always. SDL's audio stays
 // started without a device, so that one plugged in later is taken.
@@ -84,11 +84,13 @@ Device& settledDevice() {
 }  // namespace
 
 void open() {
+  Device& d = settledDevice();
 #ifdef __EMSCRIPTEN__
   // A page has no threads; its sound device opens at once.
+  (void)d;
   if (audio::open(true)) openDevice();
 #else
-  if (audio::open(true)) device().opener = std::thread(openDevice);
+  if (audio::open(true)) d.opener = std::thread(openDevice);
 #endif
 }
 

@@ -21,13 +21,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
 
 #include "host/audio/audio_stream.h"
+#include "host/files/stop_signals.h"
 #include "host/input/event_queue.h"
 #include "host/pc/host.h"
 #include "host/pc/machine.h"
@@ -78,25 +78,16 @@ std::atomic<Nanos> realOffset{0};
 
 Nanos realGameTime() { return realNow() - realOffset.load(std::memory_order_relaxed); }
 
-volatile std::sig_atomic_t caughtSignal = 0;
-
-extern "C" void onSignal(int number) { caughtSignal = number; }
-
 class WindowMachine : public Machine {
  public:
   WindowMachine()
       : keys_([this](uint8_t ascii, uint8_t scan) { keyTaken(ascii, scan); }),
         pads_([this](uint8_t ascii, uint8_t scan) { keyTaken(ascii, scan); }) {
     realNow();
-    // SIGINT and SIGTERM switch the machine off; the handler only notes
-    // the signal, and the next retrace start ends the program.
+    // SIGINT, SIGTERM and SIGHUP switch the machine off (stop_signals.h);
+    // the next retrace start ends the program, not SDL.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    struct sigaction action {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    catchStopSignals();
 
     quietLibraryLogs();
     readPortSettings();
@@ -131,8 +122,8 @@ class WindowMachine : public Machine {
   }
 
   Nanos now() override { return clock_.now(); }
-  void waitUntil(Nanos t) override { advance(clock_.waitTarget(t)); }
-  void idle() override { advance(clock_.idleTarget()); }
+  void waitUntil(Nanos t) override { advance(clock_.waitTarget(t), true); }
+  void idle() override { advance(clock_.idleTarget(), false); }
 
   void displayChanged() override {
     Nanos n = realNow();
@@ -164,7 +155,8 @@ class WindowMachine : public Machine {
     const bool resized = view_.windowWidth() != openedW_ || view_.windowHeight() != openedH_;
     config_.remember(view_.fullScreen(), resized ? view_.windowWidth() : 0, resized ? view_.windowHeight() : 0,
                      view_.display());
-    if (!config_.save())
+    // A replay's window is no run of the player's: the real settings stay.
+    if (!replaying() && !config_.save())
       std::fprintf(stderr, "quorblex: cannot write the port's settings to %s\n", PortConfig::defaultPath().c_str());
     sound_device::close(clock_.now());
 #ifdef __EMSCRIPTEN__
@@ -190,15 +182,21 @@ class WindowMachine : public Machine {
   [[noreturn]] static void refuse(const char* line) {
     std::fprintf(stderr, "%s\n", line);
     SDL_Quit();
+    discardReplayCopy();
     std::fflush(stdout);
     std::_Exit(1);
   }
 
   // Moves the game clock to t, meeting real time at each retrace start on
   // the way and handing over the input that waits for it. A picture that
-  // changed is shown at the first poll or wait after the change.
-  void advance(Nanos t) {
-    if (!offered_) {
+  // changed is shown at the first wait after the change, or at the retrace
+  // start a run of key tests reaches: never at a key test, which may come
+  // in the middle of a drawing (the help viewer takes its pointer off the
+  // screen, tests for a key, and puts it back before its retrace wait), so
+  // the picture shown for a retrace is the one the game left at its start,
+  // as the virtual machine's snap of that retrace shows it.
+  void advance(Nanos t, bool waiting) {
+    if (waiting && !offered_) {
       offered_ = true;
       offerPicture();
     }
@@ -211,10 +209,13 @@ class WindowMachine : public Machine {
         },
         [this](Nanos until) {
           events_.applyDue(clock_, until, [this](const ScriptEvent& e) {
-            if (!applyInput(e))
+            if (applyInput(e)) {
+              if (e.kind == ScriptEvent::KEY) stats_.keyDelivered(e.ascii, e.scan, realNow());
+            } else if (e.kind == endingKind_) {
+              endRun(e.kind, e.retrace, endingStatus_);
+            } else {
               applyControl(e);
-            else if (e.kind == ScriptEvent::KEY)
-              stats_.keyDelivered(e.ascii, e.scan, realNow());
+            }
           });
         },
         [this](int64_t n) {
@@ -295,25 +296,40 @@ class WindowMachine : public Machine {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event);
     pads_.tick(realNow());
-    if (caughtSignal) {
-      endedBy(ScriptEvent::END, clock_.nextRetrace());
-      hostExit(128 + caughtSignal);  // 130 for SIGINT, 143 for SIGTERM
-    }
+    if (const int number = caughtStopSignal(); number && !ending())
+      endAtNextRetrace(ScriptEvent::END, 128 + number, "a signal");  // 129 SIGHUP, 130 SIGINT, 143 SIGTERM
   }
 
-  [[noreturn]] void closeButton() {
-    endedBy(ScriptEvent::CLOSE, clock_.nextRetrace());
-    hostExit(0);
+  void closeButton() {
+    if (!ending()) endAtNextRetrace(ScriptEvent::CLOSE, 0, "the close button");
+  }
+
+  bool ending() const { return endingKind_ != ScriptEvent::KEY; }
+
+  // The close button and a signal switch the machine off at the next
+  // retrace start of the game clock, after the input queued for it: the one
+  // point a replay can name, where it ends the game in the same state and
+  // checks what it shows. Input taken meanwhile is not the game's. While a
+  // replay plays, they stop it at once.
+  void endAtNextRetrace(ScriptEvent::Kind how, int status, const char* by) {
+    if (replaying()) replayStopped(by, clock_.nextRetrace());
+    endingKind_ = how;
+    endingStatus_ = status;
+    paused_ = false;
+    ScriptEvent e;
+    e.kind = how;
+    e.retrace = clock_.nextRetrace();
+    events_.add(std::move(e));
   }
 
   // Input waits for the next retrace start of the game clock. While a
   // replay plays, the window's input is not the game's: a key ends it.
   void queueInput(ScriptEvent e) {
     if (replaying()) {
-      if (e.kind != ScriptEvent::KEY) return;
-      replayStopped();
-      hostExit(0);
+      if (e.kind == ScriptEvent::KEY) replayStopped("a key", clock_.nextRetrace());
+      return;
     }
+    if (ending()) return;
     e.retrace = clock_.nextRetrace();
     recordInput(e);
     events_.add(std::move(e));
@@ -342,7 +358,7 @@ class WindowMachine : public Machine {
     if (event.type == SDL_CONTROLLERDEVICEADDED) stats_.padPlugged();
     if (pads_.handle(event, realNow())) return;
     switch (event.type) {
-      case SDL_QUIT: closeButton();  // switched off
+      case SDL_QUIT: closeButton(); break;  // switched off
       case SDL_KEYDOWN: {
         const WindowKeys::Action action = keys_.keyDown(event.key.keysym);
         if (event.key.repeat) break;
@@ -378,7 +394,7 @@ class WindowMachine : public Machine {
       }
       case SDL_WINDOWEVENT:
         switch (event.window.event) {
-          case SDL_WINDOWEVENT_CLOSE: closeButton();
+          case SDL_WINDOWEVENT_CLOSE: closeButton(); break;
           case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
           case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
           case SDL_WINDOWEVENT_MINIMIZED: minimized_ = true; break;
@@ -397,7 +413,7 @@ class WindowMachine : public Machine {
             break;
           default: break;
         }
-        paused_ = pauseWhenLeft_ && (!focused_ || minimized_);
+        paused_ = pauseWhenLeft_ && (!focused_ || minimized_) && !ending();
         break;
       default: break;
     }
@@ -435,6 +451,9 @@ class WindowMachine : public Machine {
   bool paused_ = false;
   Nanos nextPresent_ = 0;
   Nanos debt_ = 0, debtSince_ = 0;
+  // The end waiting for the next retrace start (KEY: none), and its status.
+  ScriptEvent::Kind endingKind_ = ScriptEvent::KEY;
+  int endingStatus_ = 0;
   const char* statsPath_ = nullptr;
   Nanos arrivedAt_ = -1;  // when the event being handled came, or -1
   PacingStats stats_;

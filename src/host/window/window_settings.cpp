@@ -19,7 +19,7 @@ void windowSizeFor(const PortSettings& s, int usableW, int usableH, int& width, 
     return;
   }
   const int roomW = std::max(usableW - DECORATION_W, baseW), roomH = std::max(usableH - DECORATION_H, baseH);
-  // The largest area of the picture's shape in the room, in whole steps of
+  // The largest area of the image's shape in the room, in whole steps of
   // the shape (4 x 3 or 8 x 5) so that it keeps it exactly.
   const int stepW = baseW / std::gcd(baseW, baseH), stepH = baseH / std::gcd(baseW, baseH);
   const int steps = std::min(roomW / stepW, roomH / stepH);

@@ -12,7 +12,7 @@ constexpr int DECORATION_W = 16, DECORATION_H = 48;
 
 // The window's size in points for the settings on a desktop whose usable
 // area is usableW x usableH. The default is the largest whole multiple of the
-// picture's base size (320 x 240 at 4:3, 320 x 200 with square pixels) that
+// image's base size (320 x 240 at 4:3, 320 x 200 with square pixels) that
 // fits beside the decorations, unless that leaves a quarter of the height
 // unused: then the largest size of that shape that fits. A scale or a size
 // of the settings stands as given.

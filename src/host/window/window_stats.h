@@ -1,7 +1,7 @@
 // Inside the host layer: what the window machine measures of its own pacing,
 // written when QUORBLEX_STATS names a file (the benchmarks in bench/ read it).
 // One line "name value" each:
-//   presents N             pictures presented
+//   presents N             images presented
 //   seconds S              real time of the run, pauses left out
 //   retraces N             retrace starts the game clock passed
 //   lost N                 retraces given up after a stall (see CATCH_UP_LIMIT)

@@ -34,13 +34,13 @@ bool directFormat(const SDL_Surface* surface) {
 
 }  // namespace
 
-void WindowView::pointerToPixel(int x, int y, int windowW, int windowH, int pixelsW, int pixelsH, int pictureW,
-                                int pictureH, Scaling scaling, Aspect aspect, int& pixelX, int& pixelY) {
+void WindowView::pointerToPixel(int x, int y, int windowW, int windowH, int pixelsW, int pixelsH, int imageW,
+                                int imageH, Scaling scaling, Aspect aspect, int& pixelX, int& pixelY) {
   windowW = std::max(windowW, 1);
   windowH = std::max(windowH, 1);
   const int px = static_cast<int>(static_cast<int64_t>(x) * pixelsW / windowW);
   const int py = static_cast<int>(static_cast<int64_t>(y) * pixelsH / windowH);
-  pixelUnder(pictureArea(pixelsW, pixelsH, pictureW, pictureH, scaling, aspect), px, py, pixelX, pixelY);
+  pixelUnder(pictureArea(pixelsW, pixelsH, imageW, imageH, scaling, aspect), px, py, pixelX, pixelY);
 }
 
 SDL_Window* WindowView::makeWindow(bool withGl) {
@@ -117,10 +117,10 @@ bool WindowView::open(const char* title, const ViewSettings& settings) {
 
 void WindowView::close() {
   if (scaled_) SDL_DestroyTexture(scaled_);
-  if (picture_) SDL_DestroyTexture(picture_);
+  if (image_) SDL_DestroyTexture(image_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
-  scaled_ = picture_ = nullptr;
+  scaled_ = image_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
   surface_ = nullptr;
@@ -161,7 +161,7 @@ void WindowView::toggleFullScreen() {
   wholeWindow_ = true;
 }
 
-void WindowView::pictureSize(const HostState& s, int& w, int& h) const {
+void WindowView::imageSize(const HostState& s, int& w, int& h) const {
   const bool graphics = s.mode == VIDEO_MODE_GRAPHICS;
   w = graphics ? 320 : 720;
   h = graphics ? 200 : 400;
@@ -173,7 +173,7 @@ void WindowView::pointerPixel(int x, int y, int& pixelX, int& pixelY) const {
     SDL_GetWindowSize(window_, &w, &h);
     SDL_GetWindowSizeInPixels(window_, &pw, &ph);
   }
-  pointerToPixel(x, y, w, h, pw, ph, pictureW_, pictureH_, settings_.scaling, settings_.aspect, pixelX, pixelY);
+  pointerToPixel(x, y, w, h, pw, ph, imageW_, imageH_, settings_.scaling, settings_.aspect, pixelX, pixelY);
 }
 
 void WindowView::present() {
@@ -184,7 +184,7 @@ void WindowView::present() {
   std::memcpy(shownDac_, s.dac, sizeof shownDac_);
   std::memcpy(shownPage_.data(), VIDEO_PAGE, 64000);
   std::memcpy(shownText_, s.text, sizeof shownText_);
-  pictureSize(s, pictureW_, pictureH_);
+  imageSize(s, imageW_, imageH_);
   if (surfacePath_)
     presentToSurface(s);
   else
@@ -201,11 +201,10 @@ void WindowView::presentToSurface(const HostState& s) {
     surfaceH_ = surface->h;
     wholeWindow_ = true;
   }
-  const PictureRect area =
-      pictureArea(surface->w, surface->h, pictureW_, pictureH_, settings_.scaling, settings_.aspect);
+  const PictureRect area = pictureArea(surface->w, surface->h, imageW_, imageH_, settings_.scaling, settings_.aspect);
   if (area.x < 0 || area.y < 0 || area.x + area.w > surface->w || area.y + area.h > surface->h) return;
   const int w = area.w, h = area.h;
-  scaler_.configure(pictureW_, pictureH_, area.w, area.h, settings_.scaling);
+  scaler_.configure(imageW_, imageH_, area.w, area.h, settings_.scaling);
 
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
   if (wholeWindow_) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
@@ -250,21 +249,21 @@ void WindowView::presentWithRenderer(const HostState& s) {
   (void)s;
   int w = 0, h = 0;
   renderDisplay(rgb_, w, h);
-  if (!picture_ || w != textureW_ || h != textureH_) {
-    if (picture_) SDL_DestroyTexture(picture_);
-    picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
-    if (!picture_) return;
-    SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
+  if (!image_ || w != textureW_ || h != textureH_) {
+    if (image_) SDL_DestroyTexture(image_);
+    image_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (!image_) return;
+    SDL_SetTextureScaleMode(image_, SDL_ScaleModeNearest);
     textureW_ = w;
     textureH_ = h;
   }
-  SDL_UpdateTexture(picture_, nullptr, rgb_.data(), w * static_cast<int>(sizeof(uint32_t)));
+  SDL_UpdateTexture(image_, nullptr, rgb_.data(), w * static_cast<int>(sizeof(uint32_t)));
 
   int outW = 0, outH = 0;
   SDL_GetRendererOutputSize(renderer_, &outW, &outH);
   const PictureRect a = pictureArea(outW, outH, w, h, settings_.scaling, settings_.aspect);
   const SDL_Rect area{a.x, a.y, a.w, a.h};
-  SDL_Texture* source = picture_;
+  SDL_Texture* source = image_;
   if (targets_ && settings_.scaling == Scaling::SHARP) {
     int fx = sharpFactor(w, area.w), fy = sharpFactor(h, area.h);
     while (fx > 1 && w * fx > maxTexture_) --fx;
@@ -279,7 +278,7 @@ void WindowView::presentWithRenderer(const HostState& s) {
       }
     }
     if (scaled_ && SDL_SetRenderTarget(renderer_, scaled_) == 0) {
-      SDL_RenderCopy(renderer_, picture_, nullptr, nullptr);
+      SDL_RenderCopy(renderer_, image_, nullptr, nullptr);
       SDL_SetRenderTarget(renderer_, nullptr);
       source = scaled_;
     }

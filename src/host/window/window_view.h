@@ -1,7 +1,7 @@
-// Inside the host layer: the window and how the picture is drawn into it.
-// The picture (320 x 200 or 720 x 400) fills a 4:3 area letter-boxed in the
+// Inside the host layer: the window and how the image is drawn into it.
+// The image (320 x 200 or 720 x 400) fills a 4:3 area letter-boxed in the
 // window (or an area of its own shape, with square pixels), scaled as the
-// settings say. Without a GPU the picture is scaled in one pass straight
+// settings say. Without a GPU the image is scaled in one pass straight
 // into the window's framebuffer; with one, the GPU scales it.
 #pragma once
 
@@ -30,7 +30,7 @@ class WindowView {
 
   // Whether what the display shows differs from what was last presented.
   bool pictureChanged() const;
-  // Draws the current picture into the window (without waiting for the
+  // Draws the current image into the window (without waiting for the
   // monitor's refresh unless vsync was asked for).
   void present();
   void toggleFullScreen();
@@ -38,7 +38,7 @@ class WindowView {
   void windowChanged();
   // One refresh of the monitor the window is on; 0 when its rate is unknown.
   Nanos refreshPeriod() const { return refreshPeriod_; }
-  // The screen pixel of the 320 x 200 picture under window point (x, y).
+  // The screen pixel of the 320 x 200 image under window point (x, y).
   void pointerPixel(int x, int y, int& pixelX, int& pixelY) const;
 
   // What is worth remembering for the next start: whether the window is
@@ -47,14 +47,14 @@ class WindowView {
   int windowWidth() const { return windowedW_; }
   int windowHeight() const { return windowedH_; }
   int display() const;
-  // True when the picture is scaled by the CPU into the window's framebuffer.
+  // True when the image is scaled by the CPU into the window's framebuffer.
   bool drawsInSoftware() const { return surfacePath_; }
 
   // The screen pixel under window point (x, y) of a window of windowW x
   // windowH points drawn at pixelsW x pixelsH pixels (more under high DPI),
-  // showing a picture of pictureW x pictureH.
-  static void pointerToPixel(int x, int y, int windowW, int windowH, int pixelsW, int pixelsH, int pictureW,
-                             int pictureH, Scaling scaling, Aspect aspect, int& pixelX, int& pixelY);
+  // showing an image of imageW x imageH.
+  static void pointerToPixel(int x, int y, int windowW, int windowH, int pixelsW, int pixelsH, int imageW, int imageH,
+                             Scaling scaling, Aspect aspect, int& pixelX, int& pixelY);
 
  private:
   SDL_Window* makeWindow(bool withGl);
@@ -62,15 +62,15 @@ class WindowView {
   void readRefresh();
   void presentToSurface(const HostState& s);
   void presentWithRenderer(const HostState& s);
-  // The picture's size in the current mode.
-  void pictureSize(const HostState& s, int& w, int& h) const;
+  // The image's size in the current mode.
+  void imageSize(const HostState& s, int& w, int& h) const;
 
   const char* title_ = "";
   ViewSettings settings_;
   SDL_Window* window_ = nullptr;
   bool fullScreen_ = false;
   int windowedW_ = 0, windowedH_ = 0;
-  int pictureW_ = 320, pictureH_ = 200;  // of the picture last presented
+  int imageW_ = 320, imageH_ = 200;  // of the image last presented
   Nanos refreshPeriod_ = 0;
   std::vector<uint32_t> rgb_;  // the text screen in true colour
 
@@ -82,10 +82,10 @@ class WindowView {
   int surfaceW_ = 0, surfaceH_ = 0;
   bool wholeWindow_ = true;  // the borders need showing again (size, mode, uncovered)
 
-  // With a renderer: the picture as a texture, and for sharp scaling the
+  // With a renderer: the image as a texture, and for sharp scaling the
   // same enlarged by whole numbers, which the GPU then scales smoothly.
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* picture_ = nullptr;
+  SDL_Texture* image_ = nullptr;
   SDL_Texture* scaled_ = nullptr;
   int textureW_ = 0, textureH_ = 0, scaledW_ = 0, scaledH_ = 0;
   bool targets_ = false;  // the renderer draws into textures
