@@ -112,9 +112,7 @@ class WindowMachine : public Machine {
     audio::setVolumes(config_.settings().musicVolume, config_.settings().effectsVolume);
     if (replaying()) events_.load(takeReplayEvents());
 #ifdef __EMSCRIPTEN__
-    web::setStatsWriter([this](const char* path) {
-      stats_.write(path, realGameTime(), sound_device::timesOpened());
-    });
+    web::setStatsWriter([this](const char* path) { stats_.write(path, realGameTime(), sound_device::timesOpened()); });
 #endif
     present(realNow());
     // The game's time starts now, with the window up.
