@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
     stats.met(late);
     // What the retrace start brings: the keys, and in play a new frame.
     for (; keysWaiting > 0; --keysWaiting) {
-      stats.keyDelivered();
+      stats.keyReached(realNow());
       ++keys;
       changed = true;
     }

@@ -4,15 +4,17 @@
 #   setup.sh play BUILD_DIR [extra cmake arguments...]   the game and its data
 #   setup.sh check BUILD_DIR [extra cmake arguments...]  everything, with the tests
 #   setup.sh BUILD_DIR [extra cmake arguments...]        as "check"
+#   setup.sh packages web                                what the web build and its tests need, only
 # What a build prints goes to BUILD_DIR/build.log; a failed step shows its end.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 case "${1:-}" in
   play | check) what=$1; shift ;;
+  packages) what=$2; shift 2 ;;
   *) what=check ;;
 esac
-build=$1
-shift
+build=${1:-}
+[ $# -gt 0 ] && shift
 
 # What building and playing the game needs, and what only the tests and
 # benchmarks need besides (with the rest of debian/control's Build-Depends
@@ -22,8 +24,12 @@ game_packages=(build-essential cmake pkg-config libsdl2-dev libopenmpt-dev libpn
 test_packages=(libgtest-dev libbenchmark-dev libxmp-dev xvfb xauth xdotool x11-apps
                desktop-file-utils appstream man-db lintian dpkg-dev file clang clang-format
                libclang-rt-14-dev x11-utils openbox pkgconf debhelper dh-strip-nondeterminism autopkgtest libx11-dev)
+# The web build: emscripten, and the browser its tests drive; the libraries
+# come as Debian source packages (dpkg-source unpacks them).
+web_packages=(emscripten chromium dpkg-dev nodejs python3 xz-utils bzip2)
 packages=("${game_packages[@]}")
-[ "$what" = check ] && packages+=("${test_packages[@]}")
+[ "$what" = check ] && packages+=("${test_packages[@]}" "${web_packages[@]}")
+[ "$what" = web ] && packages=("${web_packages[@]}")
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
   echo "No dpkg here to install packages with. The build needs: ${packages[*]}" \
@@ -42,20 +48,11 @@ else
   fi
 fi
 
+[ -n "$build" ] || exit 0
 mkdir -p "$build"
 log="$build/build.log"
 : >"$log"
-# Runs one step with its output in the log; on failure shows the log's end.
-step() {
-  local title=$1
-  shift
-  echo "$title" >&2
-  if ! "$@" >>"$log" 2>&1; then
-    tail -n 40 "$log" >&2
-    echo "Failed: $title (the whole output is in $log)" >&2
-    exit 1
-  fi
-}
+. "$root/scripts/build_step.sh"
 
 jobs=$(nproc)
 [ "$jobs" -gt 8 ] && jobs=8

@@ -12,6 +12,7 @@ namespace {
 
 void quietSdlLog(void*, int, SDL_LogPriority, const char*) {}
 
+#ifndef __EMSCRIPTEN__  // a page loads no libraries at run time
 // The sound library prints its failures (no card, no default device) on
 // standard error through one handler it lets programs replace. SDL loads it
 // at run time, so it is reached the same way; where it is missing there is
@@ -41,12 +42,16 @@ void quietWayland() {
   if (set) set(quietWaylandLog);
 }
 
+#endif
+
 }  // namespace
 
 void quietLibraryLogs() {
   SDL_LogSetOutputFunction(quietSdlLog, nullptr);
+#ifndef __EMSCRIPTEN__
   quietAlsa();
   quietWayland();
+#endif
 }
 
 bool onlyHeadlessVideo() {

@@ -95,7 +95,13 @@ Device& settledDevice() {
 
 void open() {
   Device& d = settledDevice();
+#ifdef __EMSCRIPTEN__
+  // A page has no threads; its sound device opens at once.
+  (void)d;
+  if (audio::open(true)) openDevice();
+#else
   if (audio::open(true)) d.opener = std::thread(openDevice);
+#endif
 }
 
 void lost(uint32_t id) {

@@ -46,6 +46,9 @@
 #include "host/window/window_settings.h"
 #include "host/window/window_stats.h"
 #include "host/window/window_view.h"
+#ifdef __EMSCRIPTEN__
+#include "host/web/web_host.h"
+#endif
 
 namespace host {
 
@@ -114,6 +117,9 @@ class WindowMachine : public Machine {
     if (replaying()) events_.load(takeReplayEvents());
     // Nothing is shown before the game's first picture, which the first
     // wait or key test presents.
+#ifdef __EMSCRIPTEN__
+    web::setStatsWriter([this](const char* path) { stats_.write(path, realGameTime(), sound_device::timesOpened()); });
+#endif
     // The game's time starts now, with the window up.
     realOffset = realNow();
   }
@@ -155,7 +161,9 @@ class WindowMachine : public Machine {
   }
 
   void finish(int status) override {
+#ifndef __EMSCRIPTEN__
     (void)status;
+#endif
     // The run's time ends here; closing the window and the sound device
     // afterwards is no part of it.
     const Nanos ranFor = realGameTime();
@@ -168,6 +176,9 @@ class WindowMachine : public Machine {
     if (!replaying() && !config_.save())
       std::fprintf(stderr, "quorblex: cannot write the port's settings to %s\n", PortConfig::defaultPath().c_str());
     sound_device::close(clock_.now());
+#ifdef __EMSCRIPTEN__
+    web::ending(status);
+#endif
     view_.close();
     // A program started from a menu has no terminal to say why it stopped.
     // While the dialog waits, a signal still ends the program at once.
@@ -282,7 +293,7 @@ class WindowMachine : public Machine {
   void deliver(Nanos until) {
     events_.applyDue(clock_, until, [this](const ScriptEvent& e) {
       if (applyInput(e)) {
-        if (e.kind == ScriptEvent::KEY) stats_.keyDelivered(e.ascii, e.scan);
+        if (e.kind == ScriptEvent::KEY) stats_.keyDelivered(e.ascii, e.scan, realNow());
       } else if (e.kind == endingKind_) {
         endRun(e.kind, e.retrace, endingStatus_);
       } else {
@@ -333,7 +344,11 @@ class WindowMachine : public Machine {
   // events meanwhile: input reaches the game only at the retrace start the
   // machine sleeps towards, and events taken on waking are queued for it.
   void rest(Nanos d) {
+#ifdef __EMSCRIPTEN__
+    web::rest(d);
+#else
     if (d > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(d));
+#endif
   }
 
   // The window was left: nothing moves until it comes back. The game clock
@@ -411,10 +426,19 @@ class WindowMachine : public Machine {
     e.ascii = ascii;
     e.scan = scan;
     queueInput(std::move(e));
-    stats_.keyTaken(realNow());
+    stats_.keyTaken(arrivedAt_ >= 0 ? arrivedAt_ : realNow());
   }
 
+  // Input is timed from when SDL had it (a page's SDL takes it from the
+  // browser while the game sleeps), not from when the machine looked.
   void handle(const SDL_Event& event) {
+    const int64_t age = static_cast<int64_t>(SDL_GetTicks()) - static_cast<int64_t>(event.common.timestamp);
+    arrivedAt_ = realNow() - std::clamp<int64_t>(age, 0, 1000) * MS;
+    handleEvent(event);
+    arrivedAt_ = -1;
+  }
+
+  void handleEvent(const SDL_Event& event) {
     if (event.type == SDL_CONTROLLERDEVICEADDED) stats_.padPlugged();
     if (pads_.handle(event, realNow())) return;
     switch (event.type) {
@@ -430,6 +454,9 @@ class WindowMachine : public Machine {
               saveScreenshot(chosen.empty() ? picturesFolder() : absoluteFolder(chosen), screenshotStamp());
           std::fprintf(shot.asIs.empty() ? stderr : stdout, "%s\n", shot.line.c_str());
           std::fflush(shot.asIs.empty() ? stderr : stdout);
+#ifdef __EMSCRIPTEN__
+          web::offerScreenshot(shot.asIs, shot.fourThree);
+#endif
         }
         break;
       }
@@ -460,6 +487,11 @@ class WindowMachine : public Machine {
           case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
           case SDL_WINDOWEVENT_MINIMIZED: minimized_ = true; break;
           case SDL_WINDOWEVENT_MOVED: view_.windowChanged(); break;
+#ifdef __EMSCRIPTEN__
+          // A page's tab put behind another is hidden, not minimised.
+          case SDL_WINDOWEVENT_HIDDEN: minimized_ = true; break;
+          case SDL_WINDOWEVENT_SHOWN: minimized_ = false; break;
+#endif
           case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_SIZE_CHANGED:
           case SDL_WINDOWEVENT_RESTORED:
@@ -542,6 +574,7 @@ class WindowMachine : public Machine {
   ScriptEvent::Kind endingKind_ = ScriptEvent::KEY;
   int endingStatus_ = 0;
   const char* statsPath_ = nullptr;
+  Nanos arrivedAt_ = -1;  // when the event being handled came, or -1
   PacingStats stats_;
 };
 

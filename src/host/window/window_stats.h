@@ -12,6 +12,8 @@
 //   late_p50_us, late_p99_us          how late the machine met each retrace start
 //   key_latency_mean_us, key_latency_max_us   from taking a key from the window
 //                          to the end of the first present after the game had it
+//   key_to_game_mean_us, key_to_game_p99_us   from taking a key from the window
+//                          to the retrace start at which the game had it
 //   keys K...              every key the game was handed: its code, or 0:SCAN
 #pragma once
 
@@ -36,13 +38,15 @@ class PacingStats {
     soundWhilePaused_ += samplesMeanwhile;
   }
   void keyTaken(Nanos real) { waiting_.push_back(real); }
-  // The oldest key taken reached the game (and was this one).
-  void keyDelivered(uint8_t ascii, uint8_t scan) {
+  // The oldest key taken reached the game (and was this one) at real time real.
+  void keyDelivered(uint8_t ascii, uint8_t scan, Nanos real) {
     keys_.push_back(ascii ? std::to_string(ascii) : "0:" + std::to_string(scan));
-    keyDelivered();
+    keyReached(real);
   }
-  void keyDelivered() {
+  // The oldest key taken reached what stands for the game (the benchmark's floor).
+  void keyReached(Nanos real) {
     if (waiting_.empty()) return;
+    toGame_.push_back(real - waiting_.front());
     delivered_.push_back(waiting_.front());
     waiting_.pop_front();
   }
@@ -75,6 +79,11 @@ class PacingStats {
     std::fprintf(f, "key_latency_mean_us %.1f\n",
                  latencies_.empty() ? 0.0 : sum / static_cast<double>(latencies_.size()) / 1e3);
     std::fprintf(f, "key_latency_max_us %.1f\n", most / 1e3);
+    double toGame = 0;
+    for (Nanos l : toGame_) toGame += static_cast<double>(l);
+    std::fprintf(f, "key_to_game_mean_us %.1f\n",
+                 toGame_.empty() ? 0.0 : toGame / static_cast<double>(toGame_.size()) / 1e3);
+    std::fprintf(f, "key_to_game_p99_us %.1f\n", percentile(toGame_, 99) / 1e3);
     std::string keys;
     for (const std::string& k : keys_) keys += " " + k;
     std::fprintf(f, "keys%s\n", keys.c_str());
@@ -99,6 +108,7 @@ class PacingStats {
   std::deque<Nanos> waiting_;
   std::vector<Nanos> delivered_;
   std::vector<Nanos> latencies_;
+  std::vector<Nanos> toGame_;
   std::vector<std::string> keys_;
 };
 
