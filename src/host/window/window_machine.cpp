@@ -115,8 +115,8 @@ class WindowMachine : public Machine {
     sound_device::open();
     audio::setVolumes(config_.settings().musicVolume, config_.settings().effectsVolume);
     if (replaying()) events_.load(takeReplayEvents());
-    // Nothing is shown before the game's first picture, which the first
-    // wait or key test presents.
+      // Nothing is shown before the game's first picture, which the first
+      // wait or key test presents.
 #ifdef __EMSCRIPTEN__
     web::setStatsWriter([this](const char* path) { stats_.write(path, realGameTime(), sound_device::timesOpened()); });
 #endif
