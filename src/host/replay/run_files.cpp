@@ -4,7 +4,10 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <openssl/evp.h>
+// The one-shot SHA-256 of libcrypto's digest library, not its provider
+// framework: the web page links only the digest then.
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/sha.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,9 +60,12 @@ std::string whereFrom(const ReplayDataFile& file) {
 }  // namespace
 
 std::string sha256Hex(std::string_view bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int size = 0;
-  if (EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_sha256(), nullptr) != 1) return "";
+  unsigned char digest[SHA256_DIGEST_LENGTH];
+  const unsigned int size = SHA256_DIGEST_LENGTH;
+  SHA256_CTX context;
+  SHA256_Init(&context);
+  SHA256_Update(&context, bytes.data(), bytes.size());
+  SHA256_Final(digest, &context);
   static const char DIGITS[] = "0123456789abcdef";
   std::string hex;
   for (unsigned int i = 0; i < size; ++i) {
