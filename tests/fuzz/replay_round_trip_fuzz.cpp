@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     host::ReplayWriter writer(file);
     writer.header(header);
     for (const host::ScriptEvent& e : events) writer.event(e);
-    writer.finish(exit);  // closes the stream
+    writer.finish({}, exit);  // closes the stream
   }
   const std::string written(text, length);
   std::free(text);
