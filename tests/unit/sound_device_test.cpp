@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -111,6 +112,21 @@ struct PulledStream {
   }
 };
 
+// How many times SDL's playback threads of this process have slept and
+// woken, from /proc: a device that plays silence wakes every buffer.
+long audioThreadWakeUps() {
+  long total = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    if (!std::getline(comm, name) || name.rfind("SDLAudioP", 0) != 0) continue;
+    std::ifstream status(task.path() / "status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) total += std::stol(line.substr(24));
+  }
+  return total;
+}
+
 bool woken = false;
 void noteWake() { woken = true; }
 
@@ -187,9 +203,18 @@ TEST(AudioDevice, TheDeviceRestsOnlyWhileNothingSounds) {
   for (int i = 0; i < 200 && !audio::silent(); ++i) SDL_Delay(5);  // the device plays the tone's end
   ASSERT_TRUE(audio::silent());
   sound_device::restWhenSilent();
-  EXPECT_EQ(SDL_GetAudioDeviceStatus(id), SDL_AUDIO_PAUSED) << "silence costs nothing";
+  // Silence costs nothing: the device's thread sleeps through it, where a
+  // device playing silence wakes about every 11 ms.
+  SDL_Delay(30);
+  const int64_t rested = audio::samplesPlayed();
+  const long wakeUps = audioThreadWakeUps();
+  SDL_Delay(150);
+  EXPECT_EQ(audio::samplesPlayed(), rested) << "silence costs nothing";
+  EXPECT_LE(audioThreadWakeUps() - wakeUps, 1) << "silence costs nothing: the device's thread sleeps";
   audio::tone(fakeNow, 660);
   EXPECT_EQ(SDL_GetAudioDeviceStatus(id), SDL_AUDIO_PLAYING) << "the next tone wakes it";
+  for (int i = 0; i < 100 && audio::samplesPlayed() == rested; ++i) SDL_Delay(2);
+  EXPECT_GT(audio::samplesPlayed(), rested) << "the next tone wakes it";
   sound_device::pause(true);
   EXPECT_EQ(SDL_GetAudioDeviceStatus(id), SDL_AUDIO_PAUSED);
   sound_device::pause(false);

@@ -2,6 +2,8 @@
 #include "host/window/sound_device.h"
 
 #include <SDL.h>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <mutex>
 #include <thread>
@@ -24,8 +26,18 @@ struct Device {
   SDL_AudioDeviceID id = 0;
   bool held = false;     // the stream is held (the window was left)
   bool resting = false;  // the stream is silent and the device need not pull it
+  bool paused = true;    // as SDL was last told (a device opens paused)
   int opened = 0;
   bool audioStarted = false;  // SDL's audio subsystem is ours to quit
+
+  // A resting device's callback waits here rather than returning silence:
+  // SDL 2 keeps a paused device's thread waking every buffer to play
+  // silence, which would cost more than the game's whole still picture.
+  // SDL holds the device's lock around the callback, so whatever takes that
+  // lock (pausing, closing) lets the callback go first by clearing this.
+  std::mutex restLock;
+  std::condition_variable restEnds;
+  bool callbackWaits = false;
 };
 
 Device& device() {
@@ -33,13 +45,57 @@ Device& device() {
   return d;
 }
 
+// A page's callback runs on its only thread, which must never wait: there a
+// resting device is paused instead.
+#ifdef __EMSCRIPTEN__
+constexpr bool CALLBACK_WAITS_WHILE_RESTING = false;
+#else
+constexpr bool CALLBACK_WAITS_WHILE_RESTING = true;
+#endif
+
+// Half a second at most, so that nothing that takes SDL's device lock
+// without asking (its own hot-plug handling) waits on a rest for longer.
+constexpr std::chrono::milliseconds LONGEST_WAIT{500};
+
+void setCallbackWaits(Device& d, bool waits) {
+  {
+    std::lock_guard<std::mutex> lock(d.restLock);
+    d.callbackWaits = waits;
+  }
+  if (!waits) d.restEnds.notify_all();
+}
+
 void callback(void*, Uint8* bytes, int length) {
+  if (CALLBACK_WAITS_WHILE_RESTING) {
+    Device& d = device();
+    std::unique_lock<std::mutex> lock(d.restLock);
+    d.restEnds.wait_for(lock, LONGEST_WAIT, [&d] { return !d.callbackWaits; });
+  }
   audio::pull(reinterpret_cast<float*>(bytes), length / static_cast<int>(sizeof(float)));
 }
 
 // The one place the device is started and stopped: it plays unless held
-// or resting.
-void applyHeld(const Device& d) { SDL_PauseAudioDevice(d.id, d.held || d.resting ? 1 : 0); }
+// or resting. Called with the control lock held. SDL is asked to pause or
+// play only when that changes, never while the callback may be waiting.
+void applyHeld(Device& d) {
+  const bool rests = d.resting && !d.held;
+  const bool paused = d.held || (rests && !CALLBACK_WAITS_WHILE_RESTING);
+  if (CALLBACK_WAITS_WHILE_RESTING && !rests) setCallbackWaits(d, false);
+  if (paused != d.paused) {
+    SDL_PauseAudioDevice(d.id, paused ? 1 : 0);
+    d.paused = paused;
+  }
+  if (CALLBACK_WAITS_WHILE_RESTING && rests) setCallbackWaits(d, true);
+}
+
+// Lets a waiting callback go before SDL closes the device (closing waits
+// for the callback to finish). Called with the control lock held.
+void closeDevice(Device& d) {
+  setCallbackWaits(d, false);
+  SDL_CloseAudioDevice(d.id);
+  d.id = 0;
+  d.resting = false;
+}
 
 // The stream's next change after a rest.
 void wake() {
@@ -64,6 +120,7 @@ bool openOutput(Device& d) {
   if (id == 0) return false;
   std::lock_guard<std::mutex> control(d.control);
   d.id = id;
+  d.paused = true;
   ++d.opened;
   audio::deviceAttached(have.samples);
   applyHeld(d);
@@ -108,10 +165,7 @@ void lost(uint32_t id) {
   Device& d = settledDevice();
   std::lock_guard<std::mutex> control(d.control);
   if (id == 0 || id != d.id) return;
-  // Closing waits for the callback to finish.
-  SDL_CloseAudioDevice(d.id);
-  d.id = 0;
-  d.resting = false;
+  closeDevice(d);
   audio::deviceDetached();
 }
 
@@ -156,10 +210,8 @@ void close(Nanos t) {
   Device& d = settledDevice();
   {
     std::lock_guard<std::mutex> control(d.control);
-    if (d.id) SDL_CloseAudioDevice(d.id);
-    d.id = 0;
+    if (d.id) closeDevice(d);
     d.held = false;
-    d.resting = false;
   }
   audio::close(t);
   if (d.audioStarted) SDL_QuitSubSystem(SDL_INIT_AUDIO);
