@@ -153,10 +153,11 @@ run_case() {
     sleep 2
   fi
   mark
-  local t0 g0 f0 t1
+  local t0 t1
   t0=$(now_ns)
-  g0=$(( $(cpu_ns "$game_pid") + $(cpu_ns "$game_server") ))
-  f0=$(( $(cpu_ns "$floor_pid") + $(cpu_ns "$floor_server") ))
+  local gc0 gs0 fc0 fs0
+  gc0=$(cpu_ns "$game_pid") gs0=$(cpu_ns "$game_server")
+  fc0=$(cpu_ns "$floor_pid") fs0=$(cpu_ns "$floor_server")
   if [ "$mode" = play ]; then
     # Steps right and left, each stopped: the hero stays in its box, its
     # eyes shut.
@@ -165,9 +166,9 @@ run_case() {
   else
     sleep "$duration"
   fi
-  local g1 f1
-  g1=$(( $(cpu_ns "$game_pid") + $(cpu_ns "$game_server") ))
-  f1=$(( $(cpu_ns "$floor_pid") + $(cpu_ns "$floor_server") ))
+  local gc1 gs1 fc1 fs1
+  gc1=$(cpu_ns "$game_pid") gs1=$(cpu_ns "$game_server")
+  fc1=$(cpu_ns "$floor_pid") fs1=$(cpu_ns "$floor_server")
   t1=$(now_ns)
   mark
   awk '/VmRSS/ {print $2}' "/proc/$game_pid/status" > "$work/game-$name.rss"
@@ -179,8 +180,9 @@ run_case() {
   fi
   kill -TERM "$game_pid" "$floor_pid"
   wait "$game_pid" "$floor_pid" 2>/dev/null || true
-  echo "$((g1 - g0)) $((t1 - t0))" > "$work/game-$name.cpu"
-  echo "$((f1 - f0)) $((t1 - t0))" > "$work/floor-$name.cpu"
+  # Both together, then the client and its server apart (for RAW).
+  echo "$((gc1 - gc0 + gs1 - gs0)) $((t1 - t0)) $((gc1 - gc0)) $((gs1 - gs0))" > "$work/game-$name.cpu"
+  echo "$((fc1 - fc0 + fs1 - fs0)) $((t1 - t0)) $((fc1 - fc0)) $((fs1 - fs0))" > "$work/floor-$name.cpu"
 }
 
 cpu_share() { awk '{printf "%.3f", $1 / $2}' "$work/$1.cpu"; }
