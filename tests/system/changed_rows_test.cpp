@@ -62,15 +62,15 @@ TEST(ChangedRows, DrawingChangedRowsEqualsDrawingTheWholePictureOverAGame) {
         palette[e] = rgb;
       }
       whole.drawPage(f.page.data(), palette, want.data(), c.w);
-      bool changed[200];
+      host::ColumnMask changed[200];
       if (i == 0) {
         rows.drawPage(f.page.data(), palette, got.data(), c.w);
       } else {
         const VgaSnap& before = frames[i - 1];
         const bool newPalette = std::memcmp(f.dac, before.dac, sizeof f.dac) != 0;
-        const int marked = host::markChangedRows(f.page.data(), before.page.data(), 320, 200, newPalette, changed);
+        const int marked = host::markChangedParts(f.page.data(), before.page.data(), 320, 200, newPalette, changed);
         const std::vector<PictureScaler::Rows> drawn =
-            rows.drawChangedRows(f.page.data(), palette, changed, got.data(), c.w);
+            rows.drawChangedParts(f.page.data(), palette, changed, got.data(), c.w);
         int drawnRows = 0;
         for (const PictureScaler::Rows& r : drawn) drawnRows += r.last - r.first;
         if (marked > 0 && marked < 200) ++partial;

@@ -20,9 +20,10 @@ inline uint32_t blend(uint32_t a, uint32_t b, uint32_t w) {
 // Two rows mixed byte by byte, b weighing w / 256: the same sums as
 // blend(), in 16 bits, so that they run as vector code.
 void blendRows(const uint32_t* a, const uint32_t* b, uint32_t w, uint32_t* out, int count) {
-  const auto* pa = reinterpret_cast<const uint8_t*>(a);
-  const auto* pb = reinterpret_cast<const uint8_t*>(b);
-  auto* po = reinterpret_cast<uint8_t*>(out);
+  // The rows never overlap; saying so lets the loop run as vector code.
+  const auto* __restrict pa = reinterpret_cast<const uint8_t*>(a);
+  const auto* __restrict pb = reinterpret_cast<const uint8_t*>(b);
+  auto* __restrict po = reinterpret_cast<uint8_t*>(out);
   const uint16_t wb = static_cast<uint16_t>(w), wa = static_cast<uint16_t>(256 - w);
   const int bytes = count * 4;
   for (int i = 0; i < bytes; ++i)
@@ -142,13 +143,23 @@ std::vector<PictureScaler::Tap> PictureScaler::taps(int source, int target, Scal
   return out;
 }
 
-int markChangedRows(const uint8_t* page, const uint8_t* shown, int width, int height, bool paletteChanged,
-                    bool* changed) {
+int markChangedParts(const uint8_t* page, const uint8_t* shown, int width, int height, bool paletteChanged,
+                     ColumnMask* changed) {
+  const int chunk = changeChunk(width);
   int marked = 0;
   for (int y = 0; y < height; ++y) {
     const size_t at = static_cast<size_t>(y) * static_cast<size_t>(width);
-    changed[y] = paletteChanged || std::memcmp(page + at, shown + at, static_cast<size_t>(width)) != 0;
-    marked += changed[y];
+    ColumnMask mask = 0;
+    if (paletteChanged) {
+      mask = EVERY_COLUMN;
+    } else if (std::memcmp(page + at, shown + at, static_cast<size_t>(width)) != 0) {
+      for (int x = 0, bit = 0; x < width; x += chunk, ++bit) {
+        const size_t n = static_cast<size_t>(std::min(chunk, width - x));
+        if (std::memcmp(page + at + x, shown + at + x, n) != 0) mask |= ColumnMask{1} << bit;
+      }
+    }
+    changed[y] = mask;
+    marked += mask != 0;
   }
   return marked;
 }
@@ -166,11 +177,45 @@ bool PictureScaler::configure(int pictureW, int pictureH, int areaW, int areaH, 
   scaling_ = scaling;
   columns_ = taps(pictureW, areaW, scaling);
   rows_ = taps(pictureH, areaH, scaling);
+  columnsBlend_ = std::any_of(columns_.begin(), columns_.end(), [](const Tap& c) { return c.weight != 0; });
   for (int i = 0; i < 2; ++i) {
     lines_[i].assign(static_cast<size_t>(areaW), 0);
     lineRow_[i] = -1;
   }
+  // An area column shows the parts its first and second source pixels are
+  // in (the second only when it weighs), and the taps only ever move right.
+  const int chunk = changeChunk(pictureW), parts = (std::max(pictureW, 1) + chunk - 1) / chunk;
+  partColumns_.assign(static_cast<size_t>(parts), Span{areaW, 0});
+  for (int x = 0; x < areaW; ++x) {
+    const Tap c = columns_[x];
+    const int from = c.first / chunk, to = (c.weight ? c.second : c.first) / chunk;
+    for (int part = from; part <= to && part < parts; ++part) {
+      partColumns_[part].first = std::min(partColumns_[part].first, x);
+      partColumns_[part].last = x + 1;
+    }
+  }
   return true;
+}
+
+void PictureScaler::spansOf(ColumnMask mask, std::vector<Span>& spans) const {
+  spans.clear();
+  const int parts = static_cast<int>(partColumns_.size());
+  for (int part = 0; part < parts;) {
+    if (!(mask >> part & 1)) {
+      ++part;
+      continue;
+    }
+    int end = part;
+    while (end + 1 < parts && (mask >> (end + 1) & 1)) ++end;
+    Span span{partColumns_[part].first, partColumns_[end].last};
+    if (span.first < span.last) {
+      if (!spans.empty() && spans.back().last >= span.first)
+        spans.back().last = std::max(spans.back().last, span.last);
+      else
+        spans.push_back(span);
+    }
+    part = end + 1;
+  }
 }
 
 // sourceRow(row) gives a pointer to the source row in true colour.
@@ -178,36 +223,53 @@ template <typename Pixel, typename Wanted>
 std::vector<PictureScaler::Rows> PictureScaler::draw(Pixel sourceRow, Wanted wanted, uint32_t* out, int pitch) {
   lineRow_[0] = lineRow_[1] = -1;  // the source changed since the last picture
   const Tap* columns = columns_.data();
-  // The source row scaled across, in a slot other than `keep`.
+  std::vector<Span> spans;
+  ColumnMask spansMask = 0;
+  // The source row scaled across in the spans' columns, in a slot other
+  // than `keep`.
   auto line = [&](int row, int keep) -> const uint32_t* {
     for (int i = 0; i < 2; ++i)
-      if (lineRow_[i] == row) return lines_[i].data();
+      if (lineRow_[i] == row && lineMask_[i] == spansMask) return lines_[i].data();
     const int slot = keep == 0 ? 1 : 0;
     const uint32_t* src = sourceRow(row);
     uint32_t* dst = lines_[slot].data();
-    for (int x = 0; x < areaW_; ++x) {
-      const Tap c = columns[x];
-      dst[x] = c.weight ? blend(src[c.first], src[c.second], c.weight) : src[c.first];
+    for (const Span& span : spans) {
+      if (!columnsBlend_) {
+        for (int x = span.first; x < span.last; ++x) dst[x] = src[columns[x].first];
+        continue;
+      }
+      for (int x = span.first; x < span.last; ++x) {
+        const Tap c = columns[x];
+        dst[x] = c.weight ? blend(src[c.first], src[c.second], c.weight) : src[c.first];
+      }
     }
     lineRow_[slot] = row;
+    lineMask_[slot] = spansMask;
     return dst;
   };
   std::vector<Rows> drawn;
   for (int y = 0; y < areaH_; ++y, out += pitch) {
     const Tap r = rows_[y];
-    if (!wanted(r)) continue;
+    const ColumnMask mask = wanted(r);
+    if (!mask) continue;
+    if (mask != spansMask) {
+      spansOf(mask, spans);
+      spansMask = mask;
+    }
     if (!drawn.empty() && drawn.back().last == y)
       drawn.back().last = y + 1;
     else
       drawn.push_back(Rows{y, y + 1});
     const uint32_t* a = line(r.first, -1);
     if (r.weight == 0) {
-      std::memcpy(out, a, static_cast<size_t>(areaW_) * sizeof(uint32_t));
+      for (const Span& span : spans)
+        std::memcpy(out + span.first, a + span.first, static_cast<size_t>(span.last - span.first) * sizeof(uint32_t));
       continue;
     }
-    const int keep = lineRow_[0] == r.first ? 0 : 1;
+    const int keep = lineRow_[0] == r.first && lineMask_[0] == spansMask ? 0 : 1;
     const uint32_t* b = line(r.second, keep);
-    blendRows(a, b, r.weight, out, areaW_);
+    for (const Span& span : spans)
+      blendRows(a + span.first, b + span.first, r.weight, out + span.first, span.last - span.first);
   }
   return drawn;
 }
@@ -232,19 +294,20 @@ struct PageRow {
 void PictureScaler::drawPage(const uint8_t* page, const uint32_t palette[256], uint32_t* out, int pitch) {
   uint32_t row[1024];
   draw(
-      PageRow{page, palette, std::min(pictureW_, 1024), row}, [](Tap) { return true; }, out, pitch);
+      PageRow{page, palette, std::min(pictureW_, 1024), row}, [](Tap) { return EVERY_COLUMN; }, out, pitch);
 }
 
-std::vector<PictureScaler::Rows> PictureScaler::drawChangedRows(const uint8_t* page, const uint32_t palette[256],
-                                                                const bool* changed, uint32_t* out, int pitch) {
+std::vector<PictureScaler::Rows> PictureScaler::drawChangedParts(const uint8_t* page, const uint32_t palette[256],
+                                                                 const ColumnMask* changed, uint32_t* out, int pitch) {
   uint32_t row[1024];
   // An area row shows its first source row, and blends in the second.
-  auto shows = [&](Tap r) { return changed[r.first] || (r.weight != 0 && changed[r.second]); };
+  auto shows = [&](Tap r) { return changed[r.first] | (r.weight != 0 ? changed[r.second] : 0); };
   return draw(PageRow{page, palette, std::min(pictureW_, 1024), row}, shows, out, pitch);
 }
 
 void PictureScaler::drawImage(const uint32_t* picture, uint32_t* out, int pitch) {
-  draw([&](int y) { return picture + static_cast<size_t>(y) * pictureW_; }, [](Tap) { return true; }, out, pitch);
+  draw([&](int y) { return picture + static_cast<size_t>(y) * pictureW_; }, [](Tap) { return EVERY_COLUMN; }, out,
+       pitch);
 }
 
 std::vector<uint32_t> scaleImage(const std::vector<uint32_t>& picture, int pictureW, int pictureH, int width,

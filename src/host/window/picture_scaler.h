@@ -57,11 +57,19 @@ PictureRect pictureArea(int windowW, int windowH, int pictureW, int pictureH, Sc
 // is drawn at `area`; points outside it give the nearest edge pixel.
 void pixelUnder(const PictureRect& area, int x, int y, int& pixelX, int& pixelY);
 
-// Marks in changed[] (height flags) the rows of the page (width x height
-// bytes) that differ from shown; every row when the palette changed. Returns
-// how many it marked.
-int markChangedRows(const uint8_t* page, const uint8_t* shown, int width, int height, bool paletteChanged,
-                    bool* changed);
+// Which parts of a page's row changed: bit c stands for the columns
+// c * changeChunk(width) up to the next bit's; 0 for a row that did not.
+using ColumnMask = uint64_t;
+constexpr ColumnMask EVERY_COLUMN = ~ColumnMask{0};
+// The columns one bit of a row's mask stands for: at most 64 bits a row,
+// at least 8 columns a bit.
+constexpr int changeChunk(int width) { return width > 512 ? (width + 63) / 64 : 8; }
+
+// Marks in changed[] (height masks) the parts of the rows of the page
+// (width x height bytes) that differ from shown; every part of every row
+// when the palette changed. Returns how many rows it marked.
+int markChangedParts(const uint8_t* page, const uint8_t* shown, int width, int height, bool paletteChanged,
+                     ColumnMask* changed);
 
 class PictureScaler {
  public:
@@ -78,12 +86,13 @@ class PictureScaler {
     int first = 0, last = 0;
     bool operator==(const Rows&) const = default;
   };
-  // The same for the page's rows that changed (changed[y] true, pictureH
-  // flags) with the palette unchanged: only the area's rows that show one of
-  // them are drawn, the rest of out is left as it was, so that out ends as a
-  // whole drawPage would leave it. Returns the runs of rows drawn, in order.
-  std::vector<Rows> drawChangedRows(const uint8_t* page, const uint32_t palette[256], const bool* changed,
-                                    uint32_t* out, int pitch);
+  // The same for the parts of the page that changed (changed[y], pictureH
+  // masks from markChangedParts) with the palette unchanged: only the
+  // pixels of the area that show a changed part are drawn, the rest of out
+  // is left as it was, so that out ends as a whole drawPage would leave it.
+  // Returns the runs of the area's rows drawn in, in order.
+  std::vector<Rows> drawChangedParts(const uint8_t* page, const uint32_t palette[256], const ColumnMask* changed,
+                                     uint32_t* out, int pitch);
   // The same from a true-colour picture (0xRRGGBB per pixel).
   void drawImage(const uint32_t* picture, uint32_t* out, int pitch);
 
@@ -99,16 +108,30 @@ class PictureScaler {
   static std::vector<Tap> taps(int source, int target, Scaling scaling);
 
  private:
-  // Draws the area's rows y for which wanted(y); returns the runs drawn.
+  // A run of the area's columns, first up to (not including) last.
+  struct Span {
+    int first = 0, last = 0;
+  };
+  // Draws in each area row y the columns that show the parts of the source
+  // in the mask wanted(rows_[y]) (none for 0); returns the runs of rows
+  // drawn in.
   template <typename Pixel, typename Wanted>
   std::vector<Rows> draw(Pixel pixel, Wanted wanted, uint32_t* out, int pitch);
+  // The area's columns that show the parts in mask, in order.
+  void spansOf(ColumnMask mask, std::vector<Span>& spans) const;
 
   int pictureW_ = 0, pictureH_ = 0, areaW_ = 0, areaH_ = 0;
   Scaling scaling_ = Scaling::SHARP;
   std::vector<Tap> columns_, rows_;
-  // Source rows scaled across, two at a time (the rows a blend needs).
+  bool columnsBlend_ = false;  // some columns blend two source pixels
+  // For each part of a source row (a bit of a ColumnMask): the area's
+  // columns that show any of its pixels, first up to (not including) last.
+  std::vector<Span> partColumns_;
+  // Source rows scaled across, two at a time (the rows a blend needs), in
+  // the columns of the mask they were scaled for.
   std::vector<uint32_t> lines_[2];
   int lineRow_[2] = {-1, -1};
+  ColumnMask lineMask_[2] = {0, 0};
 };
 
 // A whole true-colour picture scaled to width x height (for screenshots).

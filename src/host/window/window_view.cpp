@@ -211,8 +211,8 @@ void WindowView::present() {
   if (s.mode != shownMode_) wholeWindow_ = true;
   rowsOnly_ = shown_ && !wholeWindow_ && s.mode == VIDEO_MODE_GRAPHICS;
   if (rowsOnly_)
-    markChangedRows(VIDEO_PAGE, shownPage_.data(), 320, 200, std::memcmp(s.dac, shownDac_, sizeof shownDac_) != 0,
-                    changedRows_);
+    markChangedParts(VIDEO_PAGE, shownPage_.data(), 320, 200, std::memcmp(s.dac, shownDac_, sizeof shownDac_) != 0,
+                     changedParts_);
   shown_ = true;
   shownMode_ = s.mode;
   std::memcpy(shownDac_, s.dac, sizeof shownDac_);
@@ -264,7 +264,7 @@ void WindowView::presentToSurface(const HostState& s) {
     uint32_t palette[256];
     displayPalette(palette);
     if (rowsOnly_ && direct && !wholeWindow_)
-      rows = scaler_.drawChangedRows(VIDEO_PAGE, palette, changedRows_, out, pitch);
+      rows = scaler_.drawChangedParts(VIDEO_PAGE, palette, changedParts_, out, pitch);
     else
       scaler_.drawPage(VIDEO_PAGE, palette, out, pitch);
   } else {

@@ -95,10 +95,11 @@ class WindowView {
   SDL_Surface* surface_ = nullptr;  // the framebuffer last drawn into
   int surfaceW_ = 0, surfaceH_ = 0;
   bool wholeWindow_ = true;  // the borders need showing again (size, mode, uncovered)
-  // The page's rows that changed since the last present, when only they
-  // need drawing (same mode, same DAC, nothing else to show again).
+  // The parts of the page's rows that changed since the last present, when
+  // only they need drawing (same mode, same DAC, nothing else to show
+  // again).
   bool rowsOnly_ = false;
-  bool changedRows_[200] = {};
+  ColumnMask changedParts_[200] = {};
 
   // With a renderer: the image as a texture, and for sharp scaling the
   // same enlarged by whole numbers, which the GPU then scales smoothly.
