@@ -95,6 +95,17 @@ XRun underX(const std::string& body, const std::string& screen, const fs::path& 
       << "  xdotool getwindowgeometry $w | grep -E 'Position|Geometry' | sed \"s/^/$1: /\"\n"
       << "}\n"
       << "stop_game() { kill -TERM $game; finish_game 10; }\n"
+      // Quits from play by Escape and y. A score that makes the table asks
+      // for a name first, then shows the table and asks "again?": those are
+      // answered (Return, x, n), and it tries again while the game runs.
+      << "quit_game() {\n"
+      << "  for i in 1 2 3 4 5; do\n"
+      << "    kill -0 $game 2>/dev/null || return 0\n"
+      << "    xdotool key Escape; sleep 0.3; xdotool key y; sleep 2.5\n"
+      << "    kill -0 $game 2>/dev/null || return 0\n"
+      << "    xdotool key Return; sleep 1.5; xdotool key x; sleep 1; xdotool key n; sleep 1\n"
+      << "  done\n"
+      << "}\n"
       << "finish_game() {\n"
       << "  timeout \"$1\" tail --pid=$game -f /dev/null || kill -KILL $game\n"
       << "  wait $wrapper\n"

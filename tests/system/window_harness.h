@@ -43,7 +43,9 @@ struct XRun {
 // apart (a shell cannot). find_window puts the game's window in $w (and in
 // $window); start_wm starts a small window manager. open_game NAME starts the
 // game, finds its window and prints its position and size after NAME:;
-// stop_game ends it with SIGTERM. The folder is dir when
+// stop_game ends it with SIGTERM; quit_game quits from play with Escape and
+// y, answering the high-score table's questions if the score made it. The
+// folder is dir when
 // given, else a fresh one.
 constexpr const char* DEFAULT_SCREEN = "1024x768x24";
 XRun underX(const std::string& body, const std::string& screen = DEFAULT_SCREEN, const fs::path& dir = {});

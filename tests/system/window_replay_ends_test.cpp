@@ -44,7 +44,7 @@ for how in game close TERM INT; do
   sleep 3.4; xdotool key space; sleep 2.3; xdotool key space; sleep 0.7
   xdotool key Left; sleep 0.4; xdotool key Tab; sleep 0.3
   case $how in
-    game) xdotool key Escape; sleep 0.3; xdotool key y ;;
+    game) quit_game ;;
     close) xdotool key alt+F4 ;;
     *) kill -$how $game ;;
   esac
@@ -119,10 +119,7 @@ xdotool key F1; sleep 1
 xdotool mousemove --window "$w" 450 330; sleep 1
 for i in $(seq -w 1 30); do xwd -silent -id "$w" > "$DIR/shot$i.xwd"; sleep "0.0$((RANDOM % 10))"; done
 xdotool key Escape; sleep 0.5
-for i in 1 2 3 4 5; do
-  kill -0 $game 2>/dev/null || break
-  xdotool key Escape; sleep 0.3; xdotool key y; sleep 2.5
-done
+quit_game
 finish_game 25
 )sh");
   ASSERT_EQ(run.status, 0) << run.log << readFile(run.dir / "err.txt");
