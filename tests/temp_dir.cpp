@@ -35,6 +35,14 @@ fs::path freshScratchFolder(const std::string& stem) {
   return dir;
 }
 
+ScratchDir::ScratchDir(const std::string& stem) : path_(freshScratchFolder(stem)) {}
+
+ScratchDir::~ScratchDir() {
+  if (testing::Test::HasFailure()) return;
+  std::error_code ignored;
+  fs::remove_all(path_, ignored);
+}
+
 void finishScratch(bool allPassed) {
   if (!made) return;
   if (allPassed) {

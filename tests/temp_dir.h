@@ -18,5 +18,19 @@ std::filesystem::path testTempPath(const std::string& stem);
 // A fresh, empty folder in the scratch folder: what was there is removed.
 std::filesystem::path freshScratchFolder(const std::string& stem);
 
+// A fresh, empty folder in the scratch folder for as long as it lives: it
+// goes with it, unless the test has failed (then it is kept for a look).
+class ScratchDir {
+ public:
+  explicit ScratchDir(const std::string& stem);
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
 // Called once by main when the tests are done.
 void finishScratch(bool allPassed);

@@ -31,6 +31,15 @@ other=$(timeout 10 xdotool search --sync --name '^xmessage$' | head -n 1)
 xdotool windowactivate --sync $w
 )";
 
+// The game started with the script's arguments and focused, then past the
+// title to the intro page.
+const char* const INTO_THE_INTRO = R"(
+start_focused "$@"
+sleep 4
+xdotool key space
+sleep 1.5
+)";
+
 // Retraces the window machine may be behind real time and still catch up.
 constexpr double CATCHING_UP = 18;
 
@@ -127,14 +136,7 @@ TEST_P(WindowOpens, AsTheSettingsAndOptionsSay) {
   if (c.file)
     body += "printf '%s' '" + std::string(c.file) + "' > \"$DIR/config/quorblex/quorblex.conf\"\n" +
             "cp \"$DIR/config/quorblex/quorblex.conf\" \"$DIR/before.conf\"\n";
-  body += std::string("set -- ") + c.args + R"(
-start_wm
-start_game "$@"
-find_window
-xdotool windowactivate --sync $w
-sleep 4
-xdotool key space
-sleep 1.5
+  body += std::string("set -- ") + c.args + "\nstart_wm\n" + INTO_THE_INTRO + R"(
 xdotool getwindowgeometry $w
 xwd -silent -id $w > "$DIR/window.xwd"
 kill -TERM $game
@@ -217,13 +219,7 @@ TEST(WindowDesktop, PrintScreenSavesWhatTheVirtualMachineSnaps) {
 
   // No window manager here: the one the tests use keeps Print Screen for
   // itself, as desktops often do.
-  XRun run = underX(R"(
-start_game
-find_window
-xdotool windowactivate --sync $w
-sleep 4
-xdotool key space
-sleep 1.5
+  XRun run = underX(std::string(INTO_THE_INTRO) + R"(
 xdotool key Print
 sleep 0.5
 kill -TERM $game

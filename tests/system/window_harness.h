@@ -41,7 +41,8 @@ struct XRun {
 // NAME=VALUE words to its environment), finish_game SECONDS waits for it and
 // reports how it ended: its exit status, or the signal that killed it, told
 // apart (a shell cannot). find_window puts the game's window in $w (and in
-// $window); start_wm starts a small window manager. open_game NAME starts the
+// $window); start_focused [ARGS] starts the game, finds its window and gives
+// it the focus; start_wm starts a small window manager. open_game NAME starts the
 // game, finds its window and prints its position and size after NAME:;
 // stop_game ends it with SIGTERM; quit_game quits from play with Escape and
 // y, answering the high-score table's questions if the score made it. The

@@ -31,9 +31,7 @@ double whiteInTheMiddle(const Dump& d) {
 // Into play: past the title and the intro page, the window focused.
 const char* const INTO_PLAY = R"(
 start_wm
-start_game "$@"
-find_window
-xdotool windowactivate --sync $w
+start_focused "$@"
 sleep 3
 for i in 1 2 3; do xdotool key space; sleep 0.5; done
 sleep 1
@@ -171,9 +169,7 @@ at 416 release a
 PAD
 GAME_ENV="QUORBLEX_STATS=$DIR/stats.txt QUORBLEX_TEST_PAD=$DIR/pad.txt"
 start_wm
-start_game
-find_window
-xdotool windowactivate --sync $w
+start_focused
 sleep 8
 for k in d w a s; do xdotool key $k; sleep 0.3; done
 sleep 0.5

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "host/replay/replay_file.h"
 
@@ -54,6 +55,18 @@ std::string written(const host::ReplayHeader& h, bool finish) {
   return text;
 }
 
+// Expects the entries read back to be those written, one by one, in each of
+// the fields named.
+template <typename Entry, typename... Field>
+void expectSameEntries(const std::vector<Entry>& read, const std::vector<Entry>& written, Field Entry::*... fields) {
+  ASSERT_EQ(read.size(), written.size());
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    SCOPED_TRACE("entry " + std::to_string(i));
+    const auto same = [&](auto field) { EXPECT_EQ(read[i].*field, written[i].*field); };
+    (same(fields), ...);
+  }
+}
+
 TEST(ReplayFile, WhatIsWrittenReadsBack) {
   const host::ReplayHeader h = sampleHeader();
   host::ReplayReading r = host::readReplay(written(h, true), "1.2.3");
@@ -61,21 +74,13 @@ TEST(ReplayFile, WhatIsWrittenReadsBack) {
   EXPECT_TRUE(r.replay.whole);
   EXPECT_EQ(r.replay.header.seed, h.seed);
   EXPECT_EQ(r.replay.header.switches, h.switches);
-  ASSERT_EQ(r.replay.header.driveC.size(), 3u);
-  for (std::size_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(r.replay.header.driveC[i].path, h.driveC[i].path);
-    EXPECT_EQ(r.replay.header.driveC[i].folder, h.driveC[i].folder);
-    EXPECT_EQ(r.replay.header.driveC[i].bytes, h.driveC[i].bytes);
-  }
+  ASSERT_NO_FATAL_FAILURE(expectSameEntries(r.replay.header.driveC, h.driveC, &host::ReplayEntry::path,
+                                            &host::ReplayEntry::folder, &host::ReplayEntry::bytes));
   ASSERT_EQ(r.replay.events.size(), 2u);
   EXPECT_EQ(r.replay.events[1].check, 0xdeadbeefu);
   EXPECT_EQ(r.replay.header.start, h.start);
-  ASSERT_EQ(r.replay.header.data.size(), 3u);
-  for (std::size_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(r.replay.header.data[i].name, h.data[i].name);
-    EXPECT_EQ(r.replay.header.data[i].sha256, h.data[i].sha256);
-    EXPECT_EQ(r.replay.header.data[i].from, h.data[i].from);
-  }
+  ASSERT_NO_FATAL_FAILURE(expectSameEntries(r.replay.header.data, h.data, &host::ReplayDataFile::name,
+                                            &host::ReplayDataFile::sha256, &host::ReplayDataFile::from));
   ASSERT_EQ(r.replay.reads.size(), 2u);
   EXPECT_EQ(r.replay.reads[0].look, 1);
   EXPECT_EQ(r.replay.reads[0].bytes, std::string("\x03Z\0", 3));

@@ -24,12 +24,12 @@ std::string contents(const fs::path& path) {
 class RunFiles : public testing::Test {
  protected:
   void SetUp() override {
-    root_ = freshScratchFolder("run-files");
     fs::create_directories(root_ / "c");
     setenv("QUORBLEX_DRIVE_C", (root_ / "c").c_str(), 1);
   }
   void TearDown() override { unsetenv("QUORBLEX_DRIVE_C"); }
-  fs::path root_;
+  const ScratchDir scratch_{"run-files"};
+  const fs::path root_ = scratch_.path();
 };
 
 TEST_F(RunFiles, ARecordedFileIsServedOnDriveCAndNeverThroughALink) {
@@ -49,7 +49,8 @@ TEST_F(RunFiles, ARecordedFileIsServedOnDriveCAndNeverThroughALink) {
   EXPECT_EQ(host::findOnDriveC("zentrova/quorblex/quorblex.top", 4).found, DriveCRead::OTHER);
 
   // A link on the way or at the end is never written through.
-  const fs::path outside = freshScratchFolder("run-files-outside");
+  const ScratchDir outsideDir{"run-files-outside"};
+  const fs::path& outside = outsideDir.path();
   std::ofstream(outside / "precious") << "keep";
   fs::create_directory_symlink(outside, root_ / "c" / "away");
   fs::create_symlink(outside / "precious", root_ / "c" / "zentrova" / "link");

@@ -26,13 +26,7 @@ std::string slurp(const fs::path& p) {
 
 class PortConfigFile : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = testTempPath("port-config");
-    fs::remove_all(dir_);
-    path_ = dir_ / "quorblex" / "quorblex.conf";
-    setOptions({});
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { setOptions({}); }
   void write(const std::string& text) {
     fs::create_directories(path_.parent_path());
     std::ofstream(path_, std::ios::binary) << text;
@@ -43,7 +37,9 @@ class PortConfigFile : public testing::Test {
     for (auto& a : args) argv.push_back(a.data());
     host::readHostOptions(static_cast<int>(argv.size()), argv.data());
   }
-  fs::path dir_, path_;
+  const ScratchDir scratch_{"port-config"};
+  // Not made: the file's folder and the one above it are missing until written.
+  const fs::path dir_ = scratch_.path() / "home", path_ = dir_ / "quorblex" / "quorblex.conf";
 };
 
 TEST_F(PortConfigFile, ReadsEveryKeyAndKeepsCommentsAndStrangersWhenRewritten) {

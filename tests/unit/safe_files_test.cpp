@@ -31,13 +31,8 @@ std::string slurp(const fs::path& p) {
 
 class SafeFiles : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = testTempPath("safe-files");
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
+  const ScratchDir scratch_{"safe-files"};
+  const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(SafeFiles, OnlyTemporaryFilesProvenStaleAreRemoved) {

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "host/pc/key_codes.h"
 
@@ -44,6 +45,10 @@ constexpr NamedKey NAMED_KEYS[] = {{"Space", KEY_SPACE, 0},
                                    {"PgDn", 0, SCAN_PGDN},
                                    {"Ins", 0, SCAN_INS},
                                    {"Del", 0, SCAN_DEL}};
+
+// A mouse event's buttons by name, at their value (bit 0 the left button,
+// bit 1 the right).
+constexpr const char* MOUSE_BUTTONS[4] = {"none", "left", "right", "both"};
 
 bool sameName(std::string_view a, const char* b) {
   if (a.size() != std::strlen(b)) return false;
@@ -151,17 +156,10 @@ std::string readEvent(int64_t retrace, std::string_view what, ScriptWords& words
     event.kind = ScriptEvent::MOUSE;
     if (!words.number<int>(event.x, 0, 319)) return "mouse X must be 0..319";
     if (!words.number<int>(event.y, 0, 199)) return "mouse Y must be 0..199";
-    std::string_view b = words.next();
-    if (b == "none")
-      event.buttons = 0;
-    else if (b == "left")
-      event.buttons = 1;
-    else if (b == "right")
-      event.buttons = 2;
-    else if (b == "both")
-      event.buttons = 3;
-    else
-      return "mouse buttons must be none, left, right or both";
+    const std::string_view b = words.next();
+    const auto named = std::find(std::begin(MOUSE_BUTTONS), std::end(MOUSE_BUTTONS), b);
+    if (named == std::end(MOUSE_BUTTONS)) return "mouse buttons must be none, left, right or both";
+    event.buttons = static_cast<int>(named - std::begin(MOUSE_BUTTONS));
     if (!words.done()) return "more after the mouse buttons";
     out.push_back(event);
     return "";
@@ -210,11 +208,10 @@ std::string keyWords(uint8_t ascii, uint8_t scan) {
 
 std::string formatScriptEvent(const ScriptEvent& e) {
   std::string line = "at " + std::to_string(e.retrace) + " ";
-  static const char* const BUTTONS[4] = {"none", "left", "right", "both"};
   switch (e.kind) {
     case ScriptEvent::KEY: return line + "key " + keyWords(e.ascii, e.scan);
     case ScriptEvent::MOUSE:
-      return line + "mouse " + std::to_string(e.x) + " " + std::to_string(e.y) + " " + BUTTONS[e.buttons & 3];
+      return line + "mouse " + std::to_string(e.x) + " " + std::to_string(e.y) + " " + MOUSE_BUTTONS[e.buttons & 3];
     case ScriptEvent::SNAP: return line + "snap " + e.name;
     case ScriptEvent::CHECK: {
       char hex[9];

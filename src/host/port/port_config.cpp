@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <initializer_list>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -83,6 +84,16 @@ std::string trim(std::string_view s) {
   return std::string(s.substr(a, b - a));
 }
 
+// A line's key and value: what stands before its first '=' and after it,
+// trimmed (the value "" where there is no '=').
+struct KeyValue {
+  std::string key, value;
+};
+KeyValue keyValue(std::string_view body) {
+  const std::size_t equals = body.find('=');
+  return {trim(body.substr(0, equals)), equals == std::string_view::npos ? "" : trim(body.substr(equals + 1))};
+}
+
 bool knownKey(const std::string& key) {
   for (const KeyInfo& k : KEYS)
     if (key == k.key) return true;
@@ -95,6 +106,23 @@ bool readYesNo(const std::string& text, bool& out) {
   if (text == "yes" || text == "on" || text == "true" || text == "1") return out = true, true;
   if (text == "no" || text == "off" || text == "false" || text == "0") return out = false, true;
   return false;
+}
+
+// One of choices, as it stands; takes says which they are.
+bool readChoice(const std::string& text, std::initializer_list<const char*> choices, std::string& out,
+                std::string& takes) {
+  for (auto choice = choices.begin(); choice != choices.end(); ++choice)
+    takes += (choice == choices.begin() ? "" : choice + 1 == choices.end() ? " or " : ", ") + std::string(*choice);
+  const bool ok = std::find(choices.begin(), choices.end(), text) != choices.end();
+  if (ok) out = text;
+  return ok;
+}
+
+// "A<separator>B", A and B each a number in its range.
+bool readPair(const std::string& text, char separator, int lowA, int lowB, int high, int& a, int& b) {
+  const std::size_t at = text.find(separator);
+  return at != std::string::npos && readNumber(text.substr(0, at), lowA, high, a) &&
+         readNumber(text.substr(at + 1), lowB, high, b);
 }
 
 const char* yesNo(bool b) { return b ? "yes" : "no"; }
@@ -155,33 +183,25 @@ std::string PortConfig::set(const std::string& key, const std::string& value, bo
   } else if (key == "window_size") {
     takes = "auto, a scale 1.." + std::to_string(MAX_SCALE) + " or WIDTHxHEIGHT";
     int scale = 0, w = 0, h = 0;
-    const std::size_t x = value.find('x');
     if (value == "auto") {
       s.scale = s.width = s.height = 0;
-    } else if (x == std::string::npos && readNumber(value, 1, MAX_SCALE, scale)) {
+    } else if (value.find('x') == std::string::npos && readNumber(value, 1, MAX_SCALE, scale)) {
       s.scale = scale, s.width = s.height = 0;
-    } else if (x != std::string::npos && readNumber(value.substr(0, x), MIN_WIDTH, MAX_SIDE, w) &&
-               readNumber(value.substr(x + 1), MIN_HEIGHT, MAX_SIDE, h)) {
+    } else if (readPair(value, 'x', MIN_WIDTH, MIN_HEIGHT, MAX_SIDE, w, h)) {
       s.scale = 0, s.width = w, s.height = h;
     } else {
       ok = false;
     }
   } else if (key == "scaling") {
-    ok = value == "sharp" || value == "integer" || value == "nearest";
-    if (ok) s.scaling = value;
-    takes = "sharp, integer or nearest";
+    ok = readChoice(value, {"sharp", "integer", "nearest"}, s.scaling, takes);
   } else if (key == "aspect") {
-    ok = value == "4:3" || value == "square";
-    if (ok) s.aspect = value;
-    takes = "4:3 or square";
+    ok = readChoice(value, {"4:3", "square"}, s.aspect, takes);
   } else if (key == "window_position") {
-    const std::size_t comma = value.find(',');
     int x = 0, y = 0;
     takes = "auto or X,Y";
     if (value == "auto") {
       s.placed = false;
-    } else if (comma != std::string::npos && readNumber(value.substr(0, comma), -MAX_SIDE, MAX_SIDE, x) &&
-               readNumber(value.substr(comma + 1), -MAX_SIDE, MAX_SIDE, y)) {
+    } else if (readPair(value, ',', -MAX_SIDE, -MAX_SIDE, MAX_SIDE, x, y)) {
       s.placed = true, s.windowX = x, s.windowY = y;
     } else {
       ok = false;
@@ -193,9 +213,7 @@ std::string PortConfig::set(const std::string& key, const std::string& value, bo
   } else if (key == "pause_when_left") {
     ok = readYesNo(value, s.pauseWhenLeft), takes = "yes or no";
   } else if (key == "latency") {
-    ok = value == "low" || value == "original";
-    if (ok) s.latency = value;
-    takes = "low or original";
+    ok = readChoice(value, {"low", "original"}, s.latency, takes);
   } else if (key == "music_volume") {
     ok = readNumber(value, 0, 100, s.musicVolume), takes = "0..100";
   } else if (key == "effects_volume") {
@@ -254,17 +272,18 @@ std::string PortConfig::load(const std::string& path) {
     } else if (inSection) {
       // A section's line is the window's to read; one of a section the
       // port does not know is kept, not read.
-      const std::size_t equals = body.find('=');
-      if ((section == "keys" || section == "pad") && !body.empty() && body[0] != '#' && body[0] != ';')
-        bindings_.push_back({section, number, trim(std::string_view(body).substr(0, equals)),
-                             equals == std::string::npos ? "" : trim(std::string_view(body).substr(equals + 1))});
+      if ((section == "keys" || section == "pad") && !body.empty() && body[0] != '#' && body[0] != ';') {
+        KeyValue kv = keyValue(body);
+        bindings_.push_back({section, number, std::move(kv.key), std::move(kv.value)});
+      }
     } else if (!body.empty() && body[0] != '#' && body[0] != ';') {
       const std::size_t equals = body.find('=');
       if (equals == std::string::npos || body.find('\0') != std::string::npos)
         return broken(printable(path) + ":" + std::to_string(number) + ": not \"key = value\"");
-      line.key = trim(std::string_view(body).substr(0, equals));
+      const KeyValue kv = keyValue(body);
+      line.key = kv.key;
       if (line.key.empty()) return broken(printable(path) + ":" + std::to_string(number) + ": a value without a key");
-      const std::string why = set(line.key, trim(std::string_view(body).substr(equals + 1)), false);
+      const std::string why = set(line.key, kv.value, false);
       if (!why.empty()) return broken(printable(path) + ":" + std::to_string(number) + ": " + printable(why));
     }
     lines_.push_back(std::move(line));
@@ -317,7 +336,8 @@ std::string PortConfig::text() const {
       const std::string body = trim(raw);
       const std::size_t equals = body.find('=');
       if (body.empty() || body[0] == '#' || body[0] == ';' || equals == std::string::npos) continue;
-      file.set(trim(std::string_view(body).substr(0, equals)), trim(std::string_view(body).substr(equals + 1)), false);
+      const KeyValue kv = keyValue(body);
+      file.set(kv.key, kv.value, false);
     }
   }
   auto valueOf = [&](const std::string& key) { return valueText(overridden(key) ? file.settings_ : settings_, key); };
