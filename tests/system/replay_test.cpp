@@ -214,8 +214,7 @@ for attempt in 1 2 3 4; do
     esac
   done
   [ -e "$DIR/scored" ] && break
-  kill -TERM $game
-  finish_game 10
+  stop_game
 done
 echo "attempt=$attempt scored=$([ -e "$DIR/scored" ] && echo yes || echo no)"
 xdotool key Escape; sleep 0.4; xdotool key y; sleep 9

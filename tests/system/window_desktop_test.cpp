@@ -69,8 +69,7 @@ xdotool windowminimize --sync $w
 sleep 2
 xdotool windowactivate --sync $w
 sleep 1
-kill -TERM $game
-finish_game 10
+stop_game
 )");
     ASSERT_EQ(run.status, 143) << run.log << readFile(run.dir / "err.txt");
     const bool stood = sameDump(run.dir / "away1.xwd", run.dir / "away2.xwd");
@@ -139,8 +138,7 @@ TEST_P(WindowOpens, AsTheSettingsAndOptionsSay) {
   body += std::string("set -- ") + c.args + "\nstart_wm\n" + INTO_THE_INTRO + R"(
 xdotool getwindowgeometry $w
 xwd -silent -id $w > "$DIR/window.xwd"
-kill -TERM $game
-finish_game 10
+stop_game
 )";
   XRun run = underX(body);
   const std::string err = readFile(run.dir / "err.txt");
@@ -222,8 +220,7 @@ TEST(WindowDesktop, PrintScreenSavesWhatTheVirtualMachineSnaps) {
   XRun run = underX(std::string(INTO_THE_INTRO) + R"(
 xdotool key Print
 sleep 0.5
-kill -TERM $game
-finish_game 10
+stop_game
 )");
   ASSERT_EQ(run.status, 143) << run.log << readFile(run.dir / "err.txt");
   const std::string out = readFile(run.dir / "out.txt");
@@ -310,8 +307,7 @@ TEST(WindowDesktop, WithoutASoundDeviceOneLineSaysSoAndNothingElse) {
 GAME_ENV="SDL_AUDIODRIVER=alsa AUDIODEV=quorblex_no_such_device"
 start_game
 sleep 2
-kill -TERM $game
-finish_game 10
+stop_game
 )");
   EXPECT_EQ(run.status, 143) << run.log;
   EXPECT_EQ(readFile(run.dir / "err.txt"), "quorblex: no sound device opens; the game plays silently\n");
@@ -330,8 +326,7 @@ PAD
 GAME_ENV="QUORBLEX_STATS=$DIR/stats.txt QUORBLEX_TEST_PAD=$DIR/pad.txt"
 start_game
 sleep 7
-kill -TERM $game
-finish_game 10
+stop_game
 )");
   EXPECT_EQ(run.status, 143) << run.log;
   EXPECT_EQ(readFile(run.dir / "err.txt"), "") << "nothing said, nothing failed";

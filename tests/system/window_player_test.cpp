@@ -44,8 +44,7 @@ xdotool key Print
 sleep 1
 xdotool key F12
 sleep 1
-kill -TERM $game
-finish_game 10
+stop_game
 )");
   ASSERT_EQ(run.status, 143) << run.log << readFile(run.dir / "err.txt");
   const std::string out = readFile(run.dir / "out.txt");
@@ -88,8 +87,7 @@ xwd -silent -id $w > "$DIR/guide.xwd"
 sleep 1
 xdotool key Pause
 sleep 1
-kill -TERM $game
-finish_game 10
+stop_game
 )");
   ASSERT_EQ(run.status, 143) << run.log << readFile(run.dir / "err.txt");
   Dump playing, paused1, paused2, resumed, guide;
@@ -173,8 +171,7 @@ start_focused
 sleep 8
 for k in d w a s; do xdotool key $k; sleep 0.3; done
 sleep 0.5
-kill -TERM $game
-finish_game 10
+stop_game
 )");
   ASSERT_EQ(run.status, 143) << run.log << readFile(run.dir / "err.txt");
   EXPECT_EQ(readFile(run.dir / "err.txt"), "") << "every line taken";
@@ -213,8 +210,7 @@ TEST(WindowPlayer, IntegerScalingKeepsFourThreeOnFullHd) {
   XRun run = underX(std::string("set -- --scaling=integer\n") + INTO_PLAY + R"(
 xdotool getwindowgeometry $w
 xwd -silent -id $w > "$DIR/window.xwd"
-kill -TERM $game
-finish_game 10
+stop_game
 )",
                     "1920x1080x24");
   ASSERT_EQ(run.status, 143) << run.log << readFile(run.dir / "err.txt");
