@@ -1,7 +1,7 @@
 // The page around the game: starts the program once the saved files are
 // loaded from the browser's storage, and shows what the canvas cannot (the
 // sound note, the end, a replay to save or open). window.quorblex is the
-// handle tests and scripts use (see HACKING.md).
+// handle tests and scripts use (see docs/web.md).
 'use strict';
 
 (function() {
