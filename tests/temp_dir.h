@@ -32,5 +32,8 @@ class ScratchDir {
   std::filesystem::path path_;
 };
 
+// The whole of a file as bytes ("" when it cannot be read).
+std::string readFile(const std::filesystem::path& path);
+
 // Called once by main when the tests are done.
 void finishScratch(bool allPassed);

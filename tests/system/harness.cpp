@@ -23,13 +23,6 @@ const char* const START_GAME =
     "at 250 key Space\n"
     "at 410 key Space\n";
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 int64_t retraceAt(double ms) { return static_cast<int64_t>(std::ceil(ms * 70.086 / 1000.0 - 1e-9)); }
 
 // QUORBLEX_TEST_KEEP=DIR keeps a copy of every run's folder (script, captures,

@@ -11,6 +11,8 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "temp_dir.h"  // readFile
+
 namespace fs = std::filesystem;
 
 struct GameEvent {
@@ -75,5 +77,3 @@ extern const char* const START_GAME;
 
 // The retrace number at or after time ms (for building scripts from events).
 int64_t retraceAt(double ms);
-
-std::string readFile(const fs::path& path);

@@ -38,12 +38,7 @@ class PlatformFiles : public testing::Test {
   }
   std::string driveC() const { return (root_ / "drive_c").string(); }
   void put(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-  std::string get(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string get(const fs::path& path) { return readFile(path); }
   fs::path root_, oldCwd_;
 };
 

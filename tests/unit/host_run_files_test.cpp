@@ -14,13 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string contents(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 class RunFiles : public testing::Test {
  protected:
   void SetUp() override {
@@ -35,7 +28,7 @@ class RunFiles : public testing::Test {
 TEST_F(RunFiles, ARecordedFileIsServedOnDriveCAndNeverThroughALink) {
   using host::DriveCRead;
   ASSERT_TRUE(host::serveOnDriveC({1, "zentrova/quorblex/quorblex.top", DriveCRead::FILE, "abc"}));
-  EXPECT_EQ(contents(root_ / "c" / "zentrova" / "quorblex" / "quorblex.top"), "abc");
+  EXPECT_EQ(readFile(root_ / "c" / "zentrova" / "quorblex" / "quorblex.top"), "abc");
   const DriveCRead found = host::findOnDriveC("zentrova/quorblex/quorblex.top", 7);
   EXPECT_EQ(found.found, DriveCRead::FILE);
   EXPECT_EQ(found.bytes, "abc");
@@ -56,8 +49,8 @@ TEST_F(RunFiles, ARecordedFileIsServedOnDriveCAndNeverThroughALink) {
   fs::create_symlink(outside / "precious", root_ / "c" / "zentrova" / "link");
   EXPECT_FALSE(host::serveOnDriveC({5, "away/precious", DriveCRead::FILE, "lost"}));
   EXPECT_TRUE(host::serveOnDriveC({6, "zentrova/link", DriveCRead::FILE, "mine"}));
-  EXPECT_EQ(contents(outside / "precious"), "keep");
-  EXPECT_EQ(contents(root_ / "c" / "zentrova" / "link"), "mine") << "the link itself is replaced";
+  EXPECT_EQ(readFile(outside / "precious"), "keep");
+  EXPECT_EQ(readFile(root_ / "c" / "zentrova" / "link"), "mine") << "the link itself is replaced";
   EXPECT_FALSE(fs::is_symlink(root_ / "c" / "zentrova" / "link"));
 }
 

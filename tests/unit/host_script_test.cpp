@@ -209,12 +209,7 @@ TEST(PlatformScript, WrittenEventsParseBackTheSame) {
 
 struct ScriptRun {
   fs::path dir;
-  std::string log() const {
-    std::ifstream in(dir / "events.log");
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string log() const { return readFile(dir / "events.log"); }
 };
 
 ScriptRun prepare(const std::string& name, const std::string& script) {

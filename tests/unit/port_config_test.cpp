@@ -17,13 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 class PortConfigFile : public testing::Test {
  protected:
   void SetUp() override { setOptions({}); }
@@ -68,7 +61,7 @@ TEST_F(PortConfigFile, ReadsEveryKeyAndKeepsCommentsAndStrangersWhenRewritten) {
 
   config.remember(false, 1000, 750, 0);
   ASSERT_TRUE(config.save());
-  const std::string after = slurp(path_);
+  const std::string after = readFile(path_);
   EXPECT_NE(after.find("# mine\n"), std::string::npos);
   EXPECT_NE(after.find("; also mine\n"), std::string::npos);
   EXPECT_NE(after.find("colour_of_the_sky = green\n"), std::string::npos) << "unknown keys are kept";
@@ -100,7 +93,7 @@ TEST_F(PortConfigFile, ABrokenFileIsReportedInOneLineAndLeftAlone) {
     EXPECT_EQ(config.settings().scaling, "sharp") << "all defaults, not the lines before the fault";
     config.remember(true, 640, 480, 0);
     EXPECT_TRUE(config.save());
-    EXPECT_EQ(slurp(path_), std::string("scaling = nearest\n") + c.text) << "not rewritten";
+    EXPECT_EQ(readFile(path_), std::string("scaling = nearest\n") + c.text) << "not rewritten";
   }
 }
 
@@ -120,7 +113,7 @@ TEST_F(PortConfigFile, AFileThatCannotBeReadIsNotRewritten) {
   locked.remember(true, 640, 480, 0);
   locked.save();
   fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write);
-  EXPECT_EQ(slurp(path_), "scaling = nearest\n");
+  EXPECT_EQ(readFile(path_), "scaling = nearest\n");
 }
 
 TEST_F(PortConfigFile, OptionsOverrideForOneRunAndAreNotWrittenBack) {
@@ -136,7 +129,7 @@ TEST_F(PortConfigFile, OptionsOverrideForOneRunAndAreNotWrittenBack) {
   EXPECT_FALSE(config.settings().pauseWhenLeft);
   config.remember(true, 1200, 900, 0);
   ASSERT_TRUE(config.save());
-  const std::string after = slurp(path_);
+  const std::string after = readFile(path_);
   EXPECT_NE(after.find("full_screen = no\n"), std::string::npos) << after;
   EXPECT_NE(after.find("scaling = nearest\n"), std::string::npos) << after;
   EXPECT_NE(after.find("window_size = auto\n"), std::string::npos) << after;
@@ -148,7 +141,7 @@ TEST_F(PortConfigFile, OptionsOverrideForOneRunAndAreNotWrittenBack) {
   ASSERT_EQ(shots.applyOptions(), "");
   EXPECT_EQ(host::absoluteFolder(shots.settings().screenshotDir), (fs::current_path() / "shots").string());
   ASSERT_TRUE(shots.save());
-  EXPECT_NE(slurp(path_).find("screenshot_dir = \n"), std::string::npos) << "an option is not written back";
+  EXPECT_NE(readFile(path_).find("screenshot_dir = \n"), std::string::npos) << "an option is not written back";
 
   setOptions({"--effects-volume=loud"});
   host::PortConfig bad;
@@ -166,9 +159,9 @@ TEST_F(PortConfigFile, AMissingFileIsWrittenWithItsComments) {
   ASSERT_EQ(config.load(path_.string()), "");
   ASSERT_TRUE(config.save());
   host::PortConfig again;
-  ASSERT_EQ(again.load(path_.string()), "") << slurp(path_);
-  EXPECT_EQ(again.text(), slurp(path_)) << "read back as written";
-  EXPECT_NE(slurp(path_).find("# Music volume"), std::string::npos);
+  ASSERT_EQ(again.load(path_.string()), "") << readFile(path_);
+  EXPECT_EQ(again.text(), readFile(path_)) << "read back as written";
+  EXPECT_NE(readFile(path_).find("# Music volume"), std::string::npos);
 }
 
 TEST(PortWindowPosition, RememberedAndReadBack) {
@@ -205,7 +198,7 @@ TEST_F(PortConfigFile, ALinkOfThePlayersIsWrittenThroughAndKept) {
   fs::create_symlink("../dotfiles/quorblex.conf", path_);  // relative, as dotfile managers make them
   ASSERT_TRUE(host::writeFileWhole(path_.string(), "scaling = sharp\n"));
   EXPECT_TRUE(fs::is_symlink(path_)) << "the link stays";
-  EXPECT_EQ(slurp(dotfiles / "quorblex.conf"), "scaling = sharp\n") << "its target is the file written";
+  EXPECT_EQ(readFile(dotfiles / "quorblex.conf"), "scaling = sharp\n") << "its target is the file written";
   EXPECT_EQ(std::distance(fs::directory_iterator(dotfiles), fs::directory_iterator()), 1) << "no temporary left";
   EXPECT_FALSE(host::writeFileWhole((dotfiles / "quorblex.conf" / "under-a-file").string(), "x")) << "no folder there";
 }
@@ -218,7 +211,7 @@ TEST_F(PortConfigFile, ALinkOfAnotherUsersIsNeitherFollowedNorReplaced) {
   ASSERT_EQ(::lchown(path_.c_str(), 65534, 65534), 0);
   EXPECT_FALSE(host::writeFileWhole(path_.string(), "scaling = sharp\n"));
   EXPECT_TRUE(fs::is_symlink(path_));
-  EXPECT_EQ(slurp(dir_ / "private"), "secret\n");
+  EXPECT_EQ(readFile(dir_ / "private"), "secret\n");
 }
 
 TEST_F(PortConfigFile, AWindowSizeIsRememberedOnlyAsOneTheFileTakesBack) {
@@ -234,7 +227,8 @@ TEST_F(PortConfigFile, AWindowSizeIsRememberedOnlyAsOneTheFileTakesBack) {
     ASSERT_EQ(config.load(path_.string()), "");
     config.remember(false, c.width, c.height, 0);
     ASSERT_TRUE(config.save());
-    EXPECT_NE(slurp(path_).find(std::string("window_size = ") + c.written + "\n"), std::string::npos) << slurp(path_);
+    EXPECT_NE(readFile(path_).find(std::string("window_size = ") + c.written + "\n"), std::string::npos)
+        << readFile(path_);
     host::PortConfig again;
     EXPECT_EQ(again.load(path_.string()), "") << "read back";
   }

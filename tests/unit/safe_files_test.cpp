@@ -22,13 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 class SafeFiles : public testing::Test {
  protected:
   const ScratchDir scratch_{"safe-files"};
@@ -143,7 +136,7 @@ TEST_F(SafeFiles, WritersAtTheSameMomentEachWriteWhole) {
     failed += !WIFEXITED(status) || WEXITSTATUS(status) != 0;
   }
   EXPECT_EQ(failed, 0) << "every save landed";
-  const std::string after = slurp(path);
+  const std::string after = readFile(path);
   const std::size_t end = after.find('\n');
   ASSERT_NE(end, std::string::npos);
   EXPECT_EQ(after.substr(end + 1), std::string(100000, '#') + "\n") << "one writer's text, whole";
