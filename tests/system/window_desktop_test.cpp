@@ -222,10 +222,8 @@ xdotool key Print
 sleep 0.5
 stop_game
 )");
-  ASSERT_EQ(run.status, 143) << run.log << readFile(run.dir / "err.txt");
-  const std::string out = readFile(run.dir / "out.txt");
   fs::path asIs, wide;
-  ASSERT_TRUE(savedScreenshot(out, asIs, wide)) << out;
+  ASSERT_NO_FATAL_FAILURE(savedScreenshot(run, asIs, wide));
   EXPECT_EQ(asIs.parent_path(), run.dir / "pictures") << "into XDG_PICTURES_DIR";
   EXPECT_TRUE(std::regex_match(asIs.filename().string(), std::regex("quorblex-\\d{4}-\\d\\d-\\d\\d-\\d{6}\\.png")))
       << asIs;

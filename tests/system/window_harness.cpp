@@ -1,5 +1,7 @@
 #include "window_harness.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -38,12 +40,13 @@ std::map<std::string, double> readStats(const fs::path& path) {
   return stats;
 }
 
-bool savedScreenshot(const std::string& out, fs::path& asIs, fs::path& fourThree) {
+void savedScreenshot(const XRun& run, fs::path& asIs, fs::path& fourThree) {
+  ASSERT_EQ(run.status, 143) << run.log << readFile(run.dir / "err.txt");
+  const std::string out = readFile(run.dir / "out.txt");
   std::smatch m;
-  if (!std::regex_search(out, m, std::regex("screenshot saved: (\\S+\\.png) and (\\S+-4x3\\.png)"))) return false;
+  ASSERT_TRUE(std::regex_search(out, m, std::regex("screenshot saved: (\\S+\\.png) and (\\S+-4x3\\.png)"))) << out;
   asIs = m[1].str();
   fourThree = m[2].str();
-  return true;
 }
 
 XRun underX(const std::string& body, const std::string& screen, const fs::path& dir) {

@@ -22,16 +22,18 @@ std::string missingXTools();
 std::map<std::string, std::string> readStatLines(const fs::path& path);
 std::map<std::string, double> readStats(const fs::path& path);
 
-// The two pictures a screenshot's line on standard output names; false when
-// the output has no such line.
-bool savedScreenshot(const std::string& out, fs::path& asIs, fs::path& fourThree);
-
 struct XRun {
   int status = -1;  // the last game's exit status, -1 when it was not seen
   int signal = -1;  // the signal that killed it, 0 for none
   std::string log;  // what the script and the game printed
   fs::path dir;
 };
+
+// A run switched off by SIGTERM after a screenshot: the two pictures its
+// line on standard output names. Fails the test when the run ended
+// otherwise or the output has no such line (call it in
+// ASSERT_NO_FATAL_FAILURE).
+void savedScreenshot(const XRun& run, fs::path& asIs, fs::path& fourThree);
 
 // Runs a shell script under a fresh X server (screen 1024 x 768 unless
 // `screen` says otherwise). The script has a folder of its own in $DIR, with

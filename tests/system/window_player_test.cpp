@@ -46,15 +46,14 @@ xdotool key F12
 sleep 1
 stop_game
 )");
-  ASSERT_EQ(run.status, 143) << run.log << readFile(run.dir / "err.txt");
-  const std::string out = readFile(run.dir / "out.txt");
   fs::path asIs, wide;
-  ASSERT_TRUE(savedScreenshot(out, asIs, wide)) << out;
+  ASSERT_NO_FATAL_FAILURE(savedScreenshot(run, asIs, wide));
   EXPECT_EQ(asIs.parent_path(), run.dir / "shots") << "into the folder asked for";
   int w = 0, h = 0;
   std::vector<uint32_t> rgb;
   EXPECT_TRUE(readPng(asIs, w, h, rgb) && w == 320 && h == 200) << asIs;
   EXPECT_TRUE(readPng(wide, w, h, rgb) && w == 1280 && h == 960) << wide;
+  const std::string out = readFile(run.dir / "out.txt");
   const std::regex saved("screenshot saved");
   EXPECT_EQ(std::distance(std::sregex_iterator(out.begin(), out.end(), saved), std::sregex_iterator()), 1)
       << "openbox keeps Print Screen; F12 alone reached the game\n"
