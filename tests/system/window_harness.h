@@ -44,12 +44,11 @@ void savedScreenshot(const XRun& run, fs::path& asIs, fs::path& fourThree);
 // reports how it ended: its exit status, or the signal that killed it, told
 // apart (a shell cannot). find_window puts the game's window in $w (and in
 // $window); start_focused [ARGS] starts the game, finds its window and gives
-// it the focus; start_wm starts a small window manager. open_game NAME starts the
-// game, finds its window and prints its position and size after NAME:;
-// stop_game ends it with SIGTERM; quit_game quits from play with Escape and
-// y, answering the high-score table's questions if the score made it. The
-// folder is dir when
-// given, else a fresh one.
+// it the focus; start_wm starts a small window manager. open_game NAME
+// starts the game, finds its window and prints its position and size after
+// NAME:; stop_game ends it with SIGTERM; quit_game quits from play with
+// Escape and y, answering the high-score table's questions if the score made
+// it. The folder is dir when given, else a fresh one.
 constexpr const char* DEFAULT_SCREEN = "1024x768x24";
 XRun underX(const std::string& body, const std::string& screen = DEFAULT_SCREEN, const fs::path& dir = {});
 
