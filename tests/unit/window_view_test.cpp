@@ -167,7 +167,9 @@ TEST(PictureScaler, DrawsThePageInOnePassAsTheTwoStepsWould) {
   };
   for (const Case& c :
        {Case{960, 720, Scaling::SHARP}, Case{1440, 1080, Scaling::SHARP}, Case{1001, 751, Scaling::SHARP},
-        Case{300, 190, Scaling::SHARP}, Case{1001, 751, Scaling::NEAREST}, Case{1280, 1000, Scaling::INTEGER}}) {
+        Case{300, 190, Scaling::SHARP}, Case{1001, 751, Scaling::NEAREST}, Case{1280, 1000, Scaling::INTEGER},
+        // Runs of 8 and 9 columns a pixel, and of 18 and 19.
+        Case{2600, 190, Scaling::SHARP}, Case{6000, 300, Scaling::NEAREST}}) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " scaling " +
                  std::to_string(static_cast<int>(c.scaling)));
     const std::vector<uint32_t> want = drawPlainly(picture, 320, 200, c.w, c.h, c.scaling);

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace host {
 
@@ -28,6 +31,45 @@ void blendRows(const uint32_t* a, const uint32_t* b, uint32_t w, uint32_t* out, 
   const int bytes = count * 4;
   for (int i = 0; i < bytes; ++i)
     po[i] = static_cast<uint8_t>(static_cast<uint16_t>(pa[i] * wa + pb[i] * wb + 128) >> 8);
+}
+
+// Copies count pixels out to the window's framebuffer with stores that
+// stream to memory rather than first reading each line they fill into the
+// cache: the framebuffer is read next by the X server, never by us, and
+// reading it in cost a fair part of a picture's drawing. draw() fences
+// them before the picture goes on.
+void copyOut(uint32_t* out, const uint32_t* in, int count) {
+#ifdef __SSE2__
+  int i = 0;
+  for (; i < count && (reinterpret_cast<uintptr_t>(out + i) & 15); ++i) out[i] = in[i];
+  for (; i + 4 <= count; i += 4)
+    _mm_stream_si128(reinterpret_cast<__m128i*>(out + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)));
+  for (; i < count; ++i) out[i] = in[i];
+#else
+  std::memcpy(out, in, static_cast<size_t>(count) * sizeof(uint32_t));
+#endif
+}
+
+// Whether n bytes differ; a part of eight is two words compared, not a call.
+bool differ(const uint8_t* a, const uint8_t* b, size_t n) {
+  if (n != 8) return std::memcmp(a, b, n) != 0;
+  uint64_t p, q;
+  std::memcpy(&p, a, 8);
+  std::memcpy(&q, b, 8);
+  return p != q;
+}
+
+// Each source pixel fills `width` columns from where the run before it
+// ended, and the next one's run starts at the end of its own, overwriting
+// the rest: a fill of a fixed width runs as vector code, with no branch on
+// the runs' lengths (each at most width).
+template <int WIDTH>
+void fillRuns(const uint32_t* source, const uint16_t* runs, int count, uint32_t* out) {
+  for (int s = 0; s < count; ++s) {
+    const uint32_t v = source[s];
+    for (int k = 0; k < WIDTH; ++k) out[k] = v;
+    out += runs[s];
+  }
 }
 
 }  // namespace
@@ -155,7 +197,7 @@ int markChangedParts(const uint8_t* page, const uint8_t* shown, int width, int h
     } else if (std::memcmp(page + at, shown + at, static_cast<size_t>(width)) != 0) {
       for (int x = 0, bit = 0; x < width; x += chunk, ++bit) {
         const size_t n = static_cast<size_t>(std::min(chunk, width - x));
-        if (std::memcmp(page + at + x, shown + at + x, n) != 0) mask |= ColumnMask{1} << bit;
+        if (differ(page + at + x, shown + at + x, n)) mask |= ColumnMask{1} << bit;
       }
     }
     changed[y] = mask;
@@ -177,11 +219,19 @@ bool PictureScaler::configure(int pictureW, int pictureH, int areaW, int areaH, 
   scaling_ = scaling;
   columns_ = taps(pictureW, areaW, scaling);
   rows_ = taps(pictureH, areaH, scaling);
-  columnsBlend_ = std::any_of(columns_.begin(), columns_.end(), [](const Tap& c) { return c.weight != 0; });
+  columnRun_.assign(static_cast<size_t>(std::max(pictureW, 1)), 0);
+  blendColumns_.clear();
+  for (int x = 0; x < areaW; ++x) {
+    const Tap c = columns_[x];
+    ++columnRun_[c.first];
+    if (c.weight) blendColumns_.push_back(BlendColumn{x, c.second, c.weight});
+  }
+  widestRun_ = *std::max_element(columnRun_.begin(), columnRun_.end());
   for (int i = 0; i < 2; ++i) {
-    lines_[i].assign(static_cast<size_t>(areaW), 0);
+    lines_[i].assign(static_cast<size_t>(areaW) + static_cast<size_t>(std::max(widestRun_, 16)), 0);
     lineRow_[i] = -1;
   }
+  mixed_.assign(static_cast<size_t>(areaW), 0);
   // An area column shows the parts its first and second source pixels are
   // in (the second only when it weighs), and the taps only ever move right.
   const int chunk = changeChunk(pictureW), parts = (std::max(pictureW, 1) + chunk - 1) / chunk;
@@ -218,34 +268,37 @@ void PictureScaler::spansOf(ColumnMask mask, std::vector<Span>& spans) const {
   }
 }
 
+void PictureScaler::scaleAcross(const uint32_t* source, uint32_t* line) const {
+  const uint16_t* runs = columnRun_.data();
+  const int count = static_cast<int>(columnRun_.size());
+  if (widestRun_ <= 4) {
+    fillRuns<4>(source, runs, count, line);
+  } else if (widestRun_ <= 8) {
+    fillRuns<8>(source, runs, count, line);
+  } else if (widestRun_ <= 16) {
+    fillRuns<16>(source, runs, count, line);
+  } else {
+    uint32_t* out = line;
+    for (int s = 0; s < count; out += runs[s], ++s) std::fill_n(out, widestRun_, source[s]);
+  }
+  // Every column holds its first pixel now; a blended one mixes in its second.
+  for (const BlendColumn& b : blendColumns_) line[b.x] = blend(line[b.x], source[b.second], b.weight);
+}
+
 // sourceRow(row) gives a pointer to the source row in true colour.
 template <typename Pixel, typename Wanted>
 std::vector<PictureScaler::Rows> PictureScaler::draw(Pixel sourceRow, Wanted wanted, uint32_t* out, int pitch) {
   lineRow_[0] = lineRow_[1] = -1;  // the source changed since the last picture
-  const Tap* columns = columns_.data();
   std::vector<Span> spans;
   ColumnMask spansMask = 0;
-  // The source row scaled across in the spans' columns, in a slot other
-  // than `keep`.
+  // The source row scaled across, in a slot other than `keep`.
   auto line = [&](int row, int keep) -> const uint32_t* {
     for (int i = 0; i < 2; ++i)
-      if (lineRow_[i] == row && lineMask_[i] == spansMask) return lines_[i].data();
+      if (lineRow_[i] == row) return lines_[i].data();
     const int slot = keep == 0 ? 1 : 0;
-    const uint32_t* src = sourceRow(row);
-    uint32_t* dst = lines_[slot].data();
-    for (const Span& span : spans) {
-      if (!columnsBlend_) {
-        for (int x = span.first; x < span.last; ++x) dst[x] = src[columns[x].first];
-        continue;
-      }
-      for (int x = span.first; x < span.last; ++x) {
-        const Tap c = columns[x];
-        dst[x] = c.weight ? blend(src[c.first], src[c.second], c.weight) : src[c.first];
-      }
-    }
+    scaleAcross(sourceRow(row), lines_[slot].data());
     lineRow_[slot] = row;
-    lineMask_[slot] = spansMask;
-    return dst;
+    return lines_[slot].data();
   };
   std::vector<Rows> drawn;
   for (int y = 0; y < areaH_; ++y, out += pitch) {
@@ -262,15 +315,20 @@ std::vector<PictureScaler::Rows> PictureScaler::draw(Pixel sourceRow, Wanted wan
       drawn.push_back(Rows{y, y + 1});
     const uint32_t* a = line(r.first, -1);
     if (r.weight == 0) {
-      for (const Span& span : spans)
-        std::memcpy(out + span.first, a + span.first, static_cast<size_t>(span.last - span.first) * sizeof(uint32_t));
+      for (const Span& span : spans) copyOut(out + span.first, a + span.first, span.last - span.first);
       continue;
     }
-    const int keep = lineRow_[0] == r.first && lineMask_[0] == spansMask ? 0 : 1;
+    const int keep = lineRow_[0] == r.first ? 0 : 1;
     const uint32_t* b = line(r.second, keep);
-    for (const Span& span : spans)
-      blendRows(a + span.first, b + span.first, r.weight, out + span.first, span.last - span.first);
+    uint32_t* mixed = mixed_.data();
+    for (const Span& span : spans) {
+      blendRows(a + span.first, b + span.first, r.weight, mixed + span.first, span.last - span.first);
+      copyOut(out + span.first, mixed + span.first, span.last - span.first);
+    }
   }
+#ifdef __SSE2__
+  _mm_sfence();
+#endif
   return drawn;
 }
 

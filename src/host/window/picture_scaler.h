@@ -119,19 +119,32 @@ class PictureScaler {
   std::vector<Rows> draw(Pixel pixel, Wanted wanted, uint32_t* out, int pitch);
   // The area's columns that show the parts in mask, in order.
   void spansOf(ColumnMask mask, std::vector<Span>& spans) const;
+  // A source row of true colour scaled across into line, the whole row.
+  void scaleAcross(const uint32_t* source, uint32_t* line) const;
 
   int pictureW_ = 0, pictureH_ = 0, areaW_ = 0, areaH_ = 0;
   Scaling scaling_ = Scaling::SHARP;
   std::vector<Tap> columns_, rows_;
-  bool columnsBlend_ = false;  // some columns blend two source pixels
+  // The columns' taps as runs: the first source pixel of the area's
+  // columns only ever moves right, so source pixel s is the first of
+  // columnRun_[s] columns in a row (none when the area skips it). Each is
+  // filled with it, at most widestRun_ at a time, and the columns that
+  // blend in a second pixel are then mixed (blendColumns_, in order).
+  std::vector<uint16_t> columnRun_;
+  int widestRun_ = 0;
+  struct BlendColumn {
+    int x = 0;
+    uint16_t second = 0, weight = 0;
+  };
+  std::vector<BlendColumn> blendColumns_;
   // For each part of a source row (a bit of a ColumnMask): the area's
   // columns that show any of its pixels, first up to (not including) last.
   std::vector<Span> partColumns_;
-  // Source rows scaled across, two at a time (the rows a blend needs), in
-  // the columns of the mask they were scaled for.
+  // Source rows scaled across, two at a time (the rows a blend needs), with
+  // room for the fill's last run to overrun the area's width.
   std::vector<uint32_t> lines_[2];
   int lineRow_[2] = {-1, -1};
-  ColumnMask lineMask_[2] = {0, 0};
+  std::vector<uint32_t> mixed_;  // two of them blended, on the way out
 };
 
 // A whole true-colour picture scaled to width x height (for screenshots).
