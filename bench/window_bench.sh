@@ -4,7 +4,8 @@
 # own, so that whatever else the machine does weighs on both alike. At
 # 960 x 720, 1920 x 1080 and 3840 x 2160, in play and on a still picture (the
 # intro page waiting for a key; the floor waiting likewise). Prints a
-# Markdown table, each figure the game's with the floor's beside it:
+# Markdown table, each figure the game's with the floor's beside it, the
+# median of three runs of the case:
 #
 #   CPU          client plus its own X server over the stretch, as a ratio
 #                to the floor's (and the two shares of a core)
@@ -23,7 +24,10 @@
 #
 #   bench/window_bench.sh [BUILD_DIR]      (default: build/, made by ./check)
 #   DURATION=60 bench/window_bench.sh      seconds measured per case (default 30)
+#   REPEATS=5                              runs of each case, of which the figures are
+#                                          medians (default 3)
 #   SIZES=1920x1080 MODES=play RAW=DIR     only some cases; keep the raw figures in DIR
+#                                          (game-SIZE-MODE-K.*, floor-SIZE-MODE-K.*)
 #   GAME_ARGS=--latency=original           options for the game
 #   EYES=15                                seconds of the eyes' stretch after each play case
 #   SEED=N                                 the game's random seed (default 2), so that its
@@ -233,20 +237,40 @@ key_effect() {
     }' "$work/$name.count.frames" "$keys"
 }
 
+# median FORMAT VALUE...: the median of the values that are not "-".
+median() {
+  local format=$1
+  shift
+  printf '%s\n' "$@" | grep -v '^-$' | sort -g | awk -v f="$format" '{v[++n] = $1} END {
+    if (!n) print "-"; else printf f "\n", (n % 2) ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2 }'
+}
+
+repeats=${REPEATS:-3}
 echo "| case | CPU vs floor (core shares) | slots empty (floor) | move ms (floor) | ratio | eyes ms (floor) | ratio |"
 echo "|---|---|---|---|---|---|---|"
 for size in ${SIZES:-960x720 1920x1080 3840x2160}; do
   w=${size%x*}
   h=${size#*x}
   for mode in ${MODES:-play still}; do
-    name=$size-$mode
-    run_case "$name" "$mode" "$w" "$h"
-    g=game-$name
-    f=floor-$name
-    row="| $size $mode | $(ratio "$(cpu_share "$g")" "$(cpu_share "$f")") ($(cpu_share "$g") / $(cpu_share "$f")) |"
+    # Each figure is the median over the repeats, a ratio the median of
+    # the repeats' ratios (each of two programs run side by side).
+    cr=() cg=() cf=() sg=() sf=() mg=() mf=() mr=() eg=() ef=() er=()
+    for k in $(seq "$repeats"); do
+      name=$size-$mode-$k
+      run_case "$name" "$mode" "$w" "$h"
+      g=game-$name
+      f=floor-$name
+      cg+=("$(cpu_share "$g")") cf+=("$(cpu_share "$f")")
+      cr+=("$(ratio "$(cpu_share "$g")" "$(cpu_share "$f")")")
+      [ "$mode" = play ] || continue
+      sg+=("$(empty_slots "$g")") sf+=("$(empty_slots "$f")")
+      mg+=("$(key_effect "$g" move)") mf+=("$(key_effect "$f" move)") mr+=("$(ratio "${mg[-1]}" "${mf[-1]}")")
+      eg+=("$(key_effect "$g" eyes)") ef+=("$(key_effect "$f" eyes)") er+=("$(ratio "${eg[-1]}" "${ef[-1]}")")
+    done
+    row="| $size $mode | $(median %.2f "${cr[@]}") ($(median %.3f "${cg[@]}") / $(median %.3f "${cf[@]}")) |"
     if [ "$mode" = play ]; then
-      gm=$(key_effect "$g" move) fm=$(key_effect "$f" move) ge=$(key_effect "$g" eyes) fe=$(key_effect "$f" eyes)
-      row="$row $(empty_slots "$g") ($(empty_slots "$f")) | $gm ($fm) | $(ratio "$gm" "$fm") | $ge ($fe) | $(ratio "$ge" "$fe") |"
+      row="$row $(median %.0f "${sg[@]}") ($(median %.0f "${sf[@]}")) | $(median %.1f "${mg[@]}") ($(median %.1f "${mf[@]}"))"
+      row="$row | $(median %.2f "${mr[@]}") | $(median %.1f "${eg[@]}") ($(median %.1f "${ef[@]}")) | $(median %.2f "${er[@]}") |"
     else
       row="$row - | - | - | - | - |"
     fi
@@ -289,8 +313,8 @@ read -r gs fs < <(startup)
 echo
 echo "First real picture: $(ratio "$gs" "$fs")x a bare SDL window's with a loaded file ($gs ms against $fs ms," \
      "median of 9; no sound server)."
-for f in "$work"/game-*-play.rss; do
+for f in "$work"/game-*-play-1.rss; do
   [ -e "$f" ] || continue
   size=${f#"$work"/game-}
-  echo "Resident memory in play at ${size%-play.rss}: $(awk '{printf "%.0f", $1 / 1024}' "$f") MB."
+  echo "Resident memory in play at ${size%-play-1.rss}: $(awk '{printf "%.0f", $1 / 1024}' "$f") MB."
 done
