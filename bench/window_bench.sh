@@ -261,7 +261,7 @@ for size in ${SIZES:-960x720 1920x1080 3840x2160}; do
       g=game-$name
       f=floor-$name
       cg+=("$(cpu_share "$g")") cf+=("$(cpu_share "$f")")
-      cr+=("$(ratio "$(cpu_share "$g")" "$(cpu_share "$f")")")
+      cr+=("$(ratio "${cg[-1]}" "${cf[-1]}")")
       [ "$mode" = play ] || continue
       sg+=("$(empty_slots "$g")") sf+=("$(empty_slots "$f")")
       mg+=("$(key_effect "$g" move)") mf+=("$(key_effect "$f" move)") mr+=("$(ratio "${mg[-1]}" "${mf[-1]}")")

@@ -38,7 +38,6 @@ class PlatformFiles : public testing::Test {
   }
   std::string driveC() const { return (root_ / "drive_c").string(); }
   void put(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-  std::string get(const fs::path& path) { return readFile(path); }
   fs::path root_, oldCwd_;
 };
 
@@ -71,8 +70,8 @@ TEST_F(PlatformFiles, ReadsMissingHereComeFromTheDataFolder) {
   ASSERT_EQ(out.create("quorblex.cfg"), 0);
   out.writeLine("new");
   ASSERT_EQ(out.close(), 0);
-  EXPECT_EQ(get(root_ / "cwd" / "quorblex.cfg"), "new\r\n") << "a write goes to the current folder";
-  EXPECT_EQ(get(root_ / "data" / "quorblex.cfg"), "installed\r\n") << "the data folder's file is untouched";
+  EXPECT_EQ(readFile(root_ / "cwd" / "quorblex.cfg"), "new\r\n") << "a write goes to the current folder";
+  EXPECT_EQ(readFile(root_ / "data" / "quorblex.cfg"), "installed\r\n") << "the data folder's file is untouched";
 }
 
 // --data=DIR names the data folder for one run, before QUORBLEX_DATA; the
@@ -241,7 +240,7 @@ TEST_F(PlatformFiles, WrittenLinesEndWithCrLf) {
   EXPECT_EQ(t.writeLine(""), 0);
   EXPECT_EQ(t.writeLine(std::string(5000, 'z')), 0);
   EXPECT_EQ(t.close(), 0);
-  EXPECT_EQ(get(driveC() + "/out.cfg"), "1\r\n\r\n" + std::string(5000, 'z') + "\r\n");
+  EXPECT_EQ(readFile(driveC() + "/out.cfg"), "1\r\n\r\n" + std::string(5000, 'z') + "\r\n");
 }
 
 TEST_F(PlatformFiles, SafeReplaceKeepsTheOldFileUntilClose) {
@@ -252,23 +251,23 @@ TEST_F(PlatformFiles, SafeReplaceKeepsTheOldFileUntilClose) {
     TextFile t;
     ASSERT_EQ(t.create("c:\\settings.cfg", true), 0);
     ASSERT_EQ(t.writeLine("new"), 0);
-    EXPECT_EQ(get(target), "old\r\n");  // untouched while writing
+    EXPECT_EQ(readFile(target), "old\r\n");  // untouched while writing
     EXPECT_EQ(t.close(), 0);
   }
-  EXPECT_EQ(get(target), "new\r\n");
+  EXPECT_EQ(readFile(target), "new\r\n");
   {
     TextFile abandoned;
     ASSERT_EQ(abandoned.create("c:\\settings.cfg", true), 0);
     abandoned.writeLine("half");
   }  // never closed: the old file stays whole
-  EXPECT_EQ(get(target), "new\r\n");
+  EXPECT_EQ(readFile(target), "new\r\n");
   int entries = 0;
   for (const auto& e : fs::directory_iterator(driveC())) entries += e.is_regular_file();
   EXPECT_EQ(entries, 1);  // no temporary file left behind
 
   put(driveC() + "/tmp", "fresh");
   EXPECT_EQ(dosReplace("c:\\tmp", "c:\\settings.cfg"), 0);
-  EXPECT_EQ(get(target), "fresh");
+  EXPECT_EQ(readFile(target), "fresh");
   EXPECT_FALSE(fs::exists(driveC() + "/tmp"));
   EXPECT_EQ(dosErase("c:\\settings.cfg"), 0);
   EXPECT_FALSE(fs::exists(target));
@@ -282,7 +281,7 @@ TEST_F(PlatformFiles, RecordsAreReadWholeOrReportedShort) {
   EXPECT_EQ(r.commit(), 0);
   EXPECT_EQ(r.close(), 0);
   EXPECT_EQ(r.close(), 103);
-  put(driveC() + "/scores.top", get(driveC() + "/scores.top") + "g");  // a torn last record
+  put(driveC() + "/scores.top", readFile(driveC() + "/scores.top") + "g");  // a torn last record
 
   ASSERT_EQ(r.openRead("c:\\scores.top"), 0);
   char record[4] = {};

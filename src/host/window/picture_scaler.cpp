@@ -210,21 +210,31 @@ bool PictureScaler::configure(int pictureW, int pictureH, int areaW, int areaH, 
   areaW = std::max(areaW, 1);
   areaH = std::max(areaH, 1);
   if (pictureW == pictureW_ && pictureH == pictureH_ && areaW == areaW_ && areaH == areaH_ && scaling == scaling_ &&
-      !columns_.empty())
+      !rows_.empty())
     return false;
   pictureW_ = pictureW;
   pictureH_ = pictureH;
   areaW_ = areaW;
   areaH_ = areaH;
   scaling_ = scaling;
-  columns_ = taps(pictureW, areaW, scaling);
   rows_ = taps(pictureH, areaH, scaling);
+  // Each area column: the run of its first source pixel, its blend, and
+  // the parts its first and second source pixels are in (the second only
+  // when it weighs); the taps only ever move right.
+  const int chunk = changeChunk(pictureW), parts = (std::max(pictureW, 1) + chunk - 1) / chunk;
   columnRun_.assign(static_cast<size_t>(std::max(pictureW, 1)), 0);
   blendColumns_.clear();
+  partColumns_.assign(static_cast<size_t>(parts), Span{areaW, 0});
+  const std::vector<Tap> columns = taps(pictureW, areaW, scaling);
   for (int x = 0; x < areaW; ++x) {
-    const Tap c = columns_[x];
+    const Tap c = columns[x];
     ++columnRun_[c.first];
     if (c.weight) blendColumns_.push_back(BlendColumn{x, c.second, c.weight});
+    const int from = c.first / chunk, to = (c.weight ? c.second : c.first) / chunk;
+    for (int part = from; part <= to && part < parts; ++part) {
+      partColumns_[part].first = std::min(partColumns_[part].first, x);
+      partColumns_[part].last = x + 1;
+    }
   }
   widestRun_ = *std::max_element(columnRun_.begin(), columnRun_.end());
   for (int i = 0; i < 2; ++i) {
@@ -232,18 +242,6 @@ bool PictureScaler::configure(int pictureW, int pictureH, int areaW, int areaH, 
     lineRow_[i] = -1;
   }
   mixed_.assign(static_cast<size_t>(areaW), 0);
-  // An area column shows the parts its first and second source pixels are
-  // in (the second only when it weighs), and the taps only ever move right.
-  const int chunk = changeChunk(pictureW), parts = (std::max(pictureW, 1) + chunk - 1) / chunk;
-  partColumns_.assign(static_cast<size_t>(parts), Span{areaW, 0});
-  for (int x = 0; x < areaW; ++x) {
-    const Tap c = columns_[x];
-    const int from = c.first / chunk, to = (c.weight ? c.second : c.first) / chunk;
-    for (int part = from; part <= to && part < parts; ++part) {
-      partColumns_[part].first = std::min(partColumns_[part].first, x);
-      partColumns_[part].last = x + 1;
-    }
-  }
   return true;
 }
 

@@ -124,7 +124,7 @@ class PictureScaler {
 
   int pictureW_ = 0, pictureH_ = 0, areaW_ = 0, areaH_ = 0;
   Scaling scaling_ = Scaling::SHARP;
-  std::vector<Tap> columns_, rows_;
+  std::vector<Tap> rows_;
   // The columns' taps as runs: the first source pixel of the area's
   // columns only ever moves right, so source pixel s is the first of
   // columnRun_[s] columns in a row (none when the area skips it). Each is
