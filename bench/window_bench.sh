@@ -241,7 +241,7 @@ key_effect() {
 median() {
   local format=$1
   shift
-  printf '%s\n' "$@" | grep -v '^-$' | sort -g | awk -v f="$format" '{v[++n] = $1} END {
+  printf '%s\n' "$@" | awk '$1 != "-"' | sort -g | awk -v f="$format" '{v[++n] = $1} END {
     if (!n) print "-"; else printf f "\n", (n % 2) ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2 }'
 }
 
